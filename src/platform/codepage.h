@@ -1,0 +1,25 @@
+// Conversion between the platform's UTF-8 and the 8-bit code pages that the system keeps text in.
+// A character with no place in the code page becomes '?' going in.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Code pages known here: 1252 (Western), 1250 (Central European), 1256 (Arabic), 437 (DOS),
+// 10000 (Macintosh Roman). Another number is treated as 1252.
+[[nodiscard]] std::string Utf8ToCodePage(std::string_view utf8, unsigned code_page);
+[[nodiscard]] std::string CodePageToUtf8(std::string_view bytes, unsigned code_page);
+
+[[nodiscard]] bool IsValidUtf8(std::string_view text);
+
+// Text files the system reads: decoded from UTF-8 when they are valid UTF-8 and hold a byte
+// above 127, otherwise taken as code-page bytes as they stand.
+[[nodiscard]] std::string DecodeTextFileBytes(std::string_view bytes, unsigned code_page);
+
+// DOS (437) <-> Windows (1252) conversion of single bytes, as the OEM conversions do.
+[[nodiscard]] std::string OemToAnsi(std::string_view bytes);
+[[nodiscard]] std::string AnsiToOem(std::string_view bytes);
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+// Time, the user, the environment and memory: the small services of the operating system.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct LocalTime {
+  int Year = 0;       // e.g. 2026
+  int Month = 0;      // 1 to 12
+  int Day = 0;        // 1 to 31
+  int Hour = 0;       // 0 to 23
+  int Minute = 0;
+  int Second = 0;
+  int WeekDay = 0;    // 0 Sunday to 6 Saturday
+  int Millisecond = 0;
+};
+
+[[nodiscard]] LocalTime Now();
+// Milliseconds of a monotonic clock; wraps like the Windows tick count.
+[[nodiscard]] std::uint32_t TickCount();
+
+// The account name of the real user, cut to 15 characters; "" when unknown.
+[[nodiscard]] std::string UserName();
+
+[[nodiscard]] std::optional<std::string> GetEnvironment(std::string_view name);
+
+// Bytes of physical memory available; 0 when unknown.
+[[nodiscard]] std::uint64_t AvailableMemory();
+
+// The process id, for names that must differ between programs.
+[[nodiscard]] std::uint32_t ProcessId();
+
+}  // namespace platform

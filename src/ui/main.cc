@@ -1,0 +1,2 @@
+// The orvalion program: the application shell.
+int main() { return 0; }
