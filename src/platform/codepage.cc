@@ -1,0 +1,199 @@
+#include "platform/codepage.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
+
+namespace platform {
+namespace {
+
+// A code page as the Unicode code point of each byte, read once from iconv. Bytes the code page
+// leaves undefined stand for the control character of the same number, so that every byte
+// survives a round trip through UTF-8.
+struct CodePageMap {
+  std::array<char32_t, 256> ToUnicode{};
+  std::unordered_map<char32_t, unsigned char> FromUnicode;
+};
+
+const char* IconvName(unsigned code_page) {
+  switch (code_page) {
+    case 1250: return "CP1250";
+    case 1256: return "CP1256";
+    case 437: return "CP437";
+    case 10000: return "MACINTOSH";
+    default: return "CP1252";
+  }
+}
+
+unsigned Normalise(unsigned code_page) {
+  switch (code_page) {
+    case 1250: case 1256: case 437: case 10000: return code_page;
+    default: return 1252;
+  }
+}
+
+CodePageMap BuildMap(unsigned code_page) {
+  CodePageMap map;
+  iconv_t cd = iconv_open("UTF-32LE", IconvName(code_page));
+  for (unsigned b = 0; b < 256; ++b) {
+    char32_t cp = b;
+    if (cd != reinterpret_cast<iconv_t>(-1)) {
+      char in = static_cast<char>(b);
+      unsigned char out[4] = {};
+      char* in_ptr = &in;
+      char* out_ptr = reinterpret_cast<char*>(out);
+      std::size_t in_left = 1, out_left = 4;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) != static_cast<std::size_t>(-1) &&
+          out_left == 0) {
+        cp = static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24));
+      }
+    }
+    map.ToUnicode[b] = cp;
+  }
+  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  for (unsigned b = 256; b-- > 0;) map.FromUnicode[map.ToUnicode[b]] = static_cast<unsigned char>(b);
+  return map;
+}
+
+const CodePageMap& MapFor(unsigned code_page) {
+  static std::mutex mutex;
+  static std::unordered_map<unsigned, CodePageMap> maps;
+  const unsigned key = Normalise(code_page);
+  std::lock_guard<std::mutex> guard(mutex);
+  auto it = maps.find(key);
+  if (it == maps.end()) it = maps.emplace(key, BuildMap(key)).first;
+  return it->second;
+}
+
+// Decodes one UTF-8 sequence at text[*i]; false (i unchanged) when it is not valid UTF-8.
+bool NextCodePoint(std::string_view text, std::size_t* i, char32_t* cp) {
+  const auto b0 = static_cast<unsigned char>(text[*i]);
+  int extra = 0;
+  char32_t value = 0;
+  if (b0 < 0x80) {
+    *cp = b0;
+    ++*i;
+    return true;
+  } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+    extra = 1;
+    value = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    extra = 2;
+    value = b0 & 0x0F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    extra = 3;
+    value = b0 & 0x07;
+  } else {
+    return false;
+  }
+  if (*i + static_cast<std::size_t>(extra) >= text.size()) return false;
+  for (int k = 1; k <= extra; ++k) {
+    const auto b = static_cast<unsigned char>(text[*i + static_cast<std::size_t>(k)]);
+    if ((b & 0xC0) != 0x80) return false;
+    value = (value << 6) | (b & 0x3F);
+  }
+  // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+  if ((extra == 2 && value < 0x800) || (extra == 3 && (value < 0x10000 || value > 0x10FFFF)) ||
+      (value >= 0xD800 && value <= 0xDFFF))
+    return false;
+  *cp = value;
+  *i += static_cast<std::size_t>(extra) + 1;
+  return true;
+}
+
+void AppendUtf8(char32_t cp, std::string* out) {
+  if (cp < 0x80) {
+    out->push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::string Recode(std::string_view bytes, unsigned from, unsigned to) {
+  const CodePageMap& source = MapFor(from);
+  const CodePageMap& target = MapFor(to);
+  std::string out(bytes.size(), '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      out[i] = static_cast<char>(b);
+      continue;
+    }
+    auto it = target.FromUnicode.find(source.ToUnicode[b]);
+    out[i] = it == target.FromUnicode.end() ? '?' : static_cast<char>(it->second);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Utf8ToCodePage(std::string_view utf8, unsigned code_page) {
+  const CodePageMap& map = MapFor(code_page);
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t cp = 0;
+    if (!NextCodePoint(utf8, &i, &cp)) {
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+      continue;
+    }
+    auto it = map.FromUnicode.find(cp);
+    out.push_back(it == map.FromUnicode.end() ? '?' : static_cast<char>(it->second));
+  }
+  return out;
+}
+
+std::string CodePageToUtf8(std::string_view bytes, unsigned code_page) {
+  const CodePageMap& map = MapFor(code_page);
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) AppendUtf8(map.ToUnicode[static_cast<unsigned char>(c)], &out);
+  return out;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    char32_t cp = 0;
+    if (!NextCodePoint(text, &i, &cp)) return false;
+  }
+  return true;
+}
+
+std::string DecodeTextFileBytes(std::string_view bytes, unsigned code_page) {
+  bool high = false;
+  for (char c : bytes) {
+    if (static_cast<unsigned char>(c) > 127) {
+      high = true;
+      break;
+    }
+  }
+  if (!high || !IsValidUtf8(bytes)) return std::string(bytes);
+  return Utf8ToCodePage(bytes, code_page);
+}
+
+std::string OemToAnsi(std::string_view bytes) { return Recode(bytes, 437, 1252); }
+
+std::string AnsiToOem(std::string_view bytes) { return Recode(bytes, 1252, 437); }
+
+}  // namespace platform

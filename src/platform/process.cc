@@ -1,0 +1,37 @@
+#include "platform/process.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/system.h"
+
+extern char** environ;
+
+namespace platform {
+
+bool StartProgram(std::string_view program, const std::vector<std::string>& args) {
+  std::vector<std::string> words;
+  words.emplace_back(program);
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  // The program runs on by itself; reap it if it has already failed to start.
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 127)
+    return false;
+  return true;
+}
+
+bool OpenDocument(std::string_view path) { return StartProgram("xdg-open", {std::string(path)}); }
+
+std::string TextEditor() {
+  if (auto visual = GetEnvironment("VISUAL"); visual && !visual->empty()) return *visual;
+  if (auto editor = GetEnvironment("EDITOR"); editor && !editor->empty()) return *editor;
+  return "vi";
+}
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#include "platform/system.h"
+
+#include <pwd.h>
+#include <stdlib.h>
+#include <sys/sysinfo.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace platform {
+
+LocalTime Now() {
+  struct timespec ts = {};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  struct tm t = {};
+  localtime_r(&ts.tv_sec, &t);
+  LocalTime out;
+  out.Year = t.tm_year + 1900;
+  out.Month = t.tm_mon + 1;
+  out.Day = t.tm_mday;
+  out.Hour = t.tm_hour;
+  out.Minute = t.tm_min;
+  out.Second = t.tm_sec;
+  out.WeekDay = t.tm_wday;
+  out.Millisecond = static_cast<int>(ts.tv_nsec / 1000000);
+  return out;
+}
+
+std::uint32_t TickCount() {
+  struct timespec ts = {};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  const auto ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
+                  static_cast<std::uint64_t>(ts.tv_nsec / 1000000);
+  return static_cast<std::uint32_t>(ms);
+}
+
+std::string UserName() {
+  struct passwd pw = {};
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  std::string name;
+  if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found != nullptr) {
+    name = found->pw_name;
+  } else if (const char* user = getenv("USER")) {
+    name = user;
+  }
+  if (name.size() > 15) name.resize(15);
+  return name;
+}
+
+std::optional<std::string> GetEnvironment(std::string_view name) {
+  const char* value = getenv(std::string(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+std::uint64_t AvailableMemory() {
+  struct sysinfo info = {};
+  if (sysinfo(&info) != 0) return 0;
+  return static_cast<std::uint64_t>(info.freeram + info.bufferram) * info.mem_unit;
+}
+
+std::uint32_t ProcessId() { return static_cast<std::uint32_t>(getpid()); }
+
+}  // namespace platform
