@@ -39,15 +39,15 @@ inline constexpr int kKindDate = 1;
 inline constexpr int kKindTime = 2;
 inline constexpr int kKindNumber = 3;
 inline constexpr int kKindCurrency = 4;
-inline constexpr int kKindType = 5;      // record type name
-inline constexpr int kKindName = 6;      // record name
+inline constexpr int kKindType = 5;  // record type name
+inline constexpr int kKindName = 6;  // record name
 inline constexpr int kKindInteger = 7;
-inline constexpr int kKindNone = -1;     // no kind: empty, unknown or does not parse
+inline constexpr int kKindNone = -1;  // no kind: empty, unknown or does not parse
 inline constexpr int kKindCount = 8;
 
 inline constexpr std::size_t kMaxWordBody = 66;
 inline constexpr std::uint32_t kValueSignBit = 0x800000;
-inline constexpr std::uint32_t kMaxHundredths = 8350099;       // 83,500.99
+inline constexpr std::uint32_t kMaxHundredths = 8350099;  // 83,500.99
 inline constexpr std::uint32_t kMaxWholeNumber = 83500;
 inline constexpr std::uint32_t kMaxIntegerMagnitude = 8388607;  // 0x7FFFFF
 
