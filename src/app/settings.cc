@@ -337,10 +337,7 @@ std::string SettingsFileToWrite(std::string_view directory) {
 
 bool LoadSettingsFile(std::string_view path, platform::Profile* profile) {
   std::string bytes;
-  if (!platform::ReadWholeFile(path, &bytes)) {
-    *profile = platform::Profile();
-    return false;
-  }
+  if (!platform::ReadWholeFile(path, &bytes)) return false;
   // The code page is named inside the file in plain digits, so a first parse of the raw bytes
   // finds it before the text is decoded.
   const unsigned code_page = FileCodePage(platform::ParseProfile(bytes));

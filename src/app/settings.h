@@ -101,8 +101,8 @@ inline constexpr std::string_view kSearchesSection = "searches";
 
 // Loads a settings file. The file is UTF-8 text (a file of the Windows generation holds
 // code-page bytes and is taken as it stands); values in *profile are in the code page of the
-// file's CodePage key, else of the current CodePage setting. False (profile empty) when the file
-// cannot be read.
+// file's CodePage key, else of the current CodePage setting. False (*profile unchanged) when the
+// file cannot be read.
 [[nodiscard]] bool LoadSettingsFile(std::string_view path, platform::Profile* profile);
 // Writes a profile loaded by LoadSettingsFile back as UTF-8, through a temporary name.
 [[nodiscard]] bool SaveSettingsFile(std::string_view path, const platform::Profile& profile);
