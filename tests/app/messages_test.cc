@@ -26,8 +26,8 @@ TEST(Messages, FormatsArgumentsAndEscapes) {
   EXPECT_EQ("Message 9999 not found", app::FormatMessage(9999, {}));
   // Missing arguments write nothing rather than reading what is not there.
   EXPECT_EQ("Cannot open ''.", app::FormatMessage(300, {}));
-  const app::MessageArg args[] = {-7, 'x', "t"};
-  EXPECT_EQ("[-07|x|  t|t  ]", app::FormatText("[%03d|%c|%3s|%-3s]", {args, 3}) + "");
+  const app::MessageArg args[] = {-7, 'x', "t", "t"};
+  EXPECT_EQ("[-07|x|  t|t  ]", app::FormatText("[%03d|%c|%3s|%-3s]", {args, 4}));
 }
 
 struct DefaultCase {
