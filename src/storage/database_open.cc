@@ -1,0 +1,304 @@
+#include "storage/database_open.h"
+
+#include <array>
+
+#include "app/activity_log.h"
+#include "app/messages.h"
+#include "app/settings.h"
+#include "app/show_message.h"
+#include "platform/paths.h"
+#include "platform/system.h"
+#include "storage/checksum.h"
+#include "storage/database_seams.h"
+#include "storage/file_names.h"
+#include "storage/record_blocks.h"
+#include "storage/version.h"
+
+namespace storage {
+namespace {
+
+constexpr unsigned kDiagNoTrmTable = 119;
+constexpr unsigned kDiagNoStopwords = 123;
+constexpr std::uint64_t kTrmTableOffset = 256;
+constexpr std::uint32_t kScanDeletedSpace = 0x1;      // FileFlags
+constexpr std::uint32_t kCreateLocalDefinitions = 0x2;
+constexpr std::uint32_t kCreateLocalButtonBar = 0x4;
+
+std::uint16_t ModeFlags(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::kReadOnly:
+      return kDbReadOnly;
+    case OpenMode::kShared:
+      return kDbShared;
+    case OpenMode::kNormal:
+      break;
+  }
+  return 0;
+}
+
+// Starts from a clean Database: whatever an earlier use left is closed without writing.
+void Reset(Database* db, std::string_view path, OpenMode mode) {
+  *db = Database{};
+  db->Path = DatabaseFilePath(path, app::kExtTex);
+  db->Mode = mode;
+  db->Flags = ModeFlags(mode);
+}
+
+// Closed: every file that is still open is closed without writing anything back.
+void MarkClosed(Database* db) {
+  for (platform::File* f : {&db->Tex, &db->Rot, &db->Occ, &db->Trm, &db->Dir, &db->Lock}) {
+    if (platform::IsOpen(*f)) platform::Close(f);
+  }
+  db->Offsets.Blocks.clear();
+  ReleaseFreeSpace(&db->FreeSpace);
+  db->StopwordText.clear();
+  db->Flags |= kDbFailed;
+}
+
+// The failed state of a create or open.
+void Fail(Database* db) {
+  if (IsShared(*db)) CloseLockFile(db);
+  CloseIndexFiles(db);
+  MarkClosed(db);
+}
+
+bool OpenTex(Database* db) {
+  if (!platform::OpenFile(db->Path, AccessFor(db->Mode), ShareFor(db->Mode), &db->Tex)) {
+    app::ShowMessage(app::kButtonOk, 300, {db->Path});
+    return false;
+  }
+  return true;
+}
+
+// 9501 and later keep their table in bytes 256 to 511 of the trm file.
+void LoadCharValuesFromIndex(Database* db) {
+  db->CharValues = SettingsCharValueTable();
+  platform::File trm;
+  std::array<std::uint8_t, 256> table{};
+  if (!platform::OpenFile(DatabaseFilePath(db->Path, app::kExtTrm), platform::Access::kRead,
+                          platform::Share::kAll, &trm) ||
+      !platform::ReadExactAt(trm, kTrmTableOffset, table)) {
+    app::LogDiagnostic(kDiagNoTrmTable);
+    return;
+  }
+  db->CharValues.Values = table;
+}
+
+// The stopword text stored after the header; its length is checked against the file first.
+bool LoadStopwordText(Database* db) {
+  const std::uint32_t length = db->Header.StopCrc;
+  if (length == 0) {
+    app::LogDiagnostic(kDiagNoStopwords);
+    return true;
+  }
+  std::uint64_t size = 0;
+  if (!platform::FileSize(db->Tex, &size) || size < kHeaderSize + std::uint64_t{length}) {
+    return false;
+  }
+  std::string text(length, '\0');
+  if (!platform::ReadExactAt(db->Tex, kHeaderSize,
+                             std::span<std::uint8_t>(
+                                 reinterpret_cast<std::uint8_t*>(text.data()), text.size()))) {
+    return false;
+  }
+  db->StopwordText = std::move(text);
+  return true;
+}
+
+bool CheckPassword(const Database& db) {
+  const StoredPassword& stored = db.Header.Password;
+  if (!HasPassword(stored)) return true;
+  const bool ask =
+      (db.Header.Flags & kVerifyPassword) != 0 || UnscramblePassword(stored).front() == '_';
+  if (!ask) return true;
+  std::string typed;
+  return AskPassword(&typed) && PasswordMatches(stored, typed);
+}
+
+std::string StopwordListPath() {
+  const std::string& chosen = app::Settings().Stopwords;
+  if (!chosen.empty()) return chosen;
+  return platform::JoinPath(HomeDirectory(), "stopword.lst");
+}
+
+}  // namespace
+
+bool CreateDatabase(Database* db, std::string_view path, OpenMode mode) {
+  Reset(db, path, mode);
+  {
+    platform::File created;
+    if (!platform::CreateFile(db->Path, ShareFor(mode), &created)) {
+      app::ShowMessage(app::kButtonOk, 328, {db->Path});
+      Fail(db);
+      return false;
+    }
+  }
+  if (!OpenTex(db)) {
+    Fail(db);
+    return false;
+  }
+  db->Header = NewHeader(app::Settings().CodePage, AdvanceNameSeed(0));
+  if (!WriteHeader(db->Tex, &db->Header)) {
+    app::ShowMessage(app::kButtonOk, 357, {db->Path});
+    Fail(db);
+    return false;
+  }
+  db->CharValues = SettingsCharValueTable();
+
+  const std::string list = StopwordListPath();
+  std::string text;
+  if (!platform::ReadWholeFile(list, &text)) {
+    app::ShowMessage(app::kButtonOk, 300, {list});  // the database is made without stopwords
+    text.clear();
+  } else if (!platform::WriteAt(db->Tex, kHeaderSize, text)) {
+    app::ShowMessage(app::kButtonOk, 302, {list});
+    Fail(db);
+    return false;
+  }
+  db->StopwordText = std::move(text);
+  DeriveFoldTable(db);
+  db->Header.StopCrc = static_cast<std::uint32_t>(db->StopwordText.size());
+  if (!WriteHeader(db->Tex, &db->Header)) {
+    app::ShowMessage(app::kButtonOk, 357, {db->Path});
+    Fail(db);
+    return false;
+  }
+  BuildStopwordSet(db);
+  if (!IsReadOnly(*db)) AllocateFreeSpace(&db->FreeSpace);
+
+  if (!CreateOffsetTable(db) || !CreateIndexFiles(db) || (IsShared(*db) && !CreateLockFile(db))) {
+    Fail(db);
+    return false;
+  }
+  const std::uint32_t file_flags = app::Settings().FileFlags;
+  if ((file_flags & kCreateLocalDefinitions) != 0) (void)CreateLocalDefinitions(db);
+  if ((file_flags & kCreateLocalButtonBar) != 0) (void)CreateLocalButtonBar(db);
+  NoteLocalDefinitions(db);
+  BuildInitialHitList(db);
+  return true;
+}
+
+bool OpenDatabase(Database* db, std::string_view path, OpenMode mode) {
+  Reset(db, path, mode);
+  if (!OpenTex(db)) {
+    Fail(db);
+    return false;
+  }
+  if (!ReadHeader(db->Tex, &db->Header)) {
+    app::ShowMessage(app::kButtonOk, 356, {db->Path});
+    Fail(db);
+    return false;
+  }
+  const std::uint32_t version = HeaderVersion(db->Header);
+  if (SystemVersionNumber() < version) {
+    app::ShowMessage(app::kButtonOk, 460, {db->Path, VersionStamp(db->Header)});
+    Fail(db);
+    return false;
+  }
+  if (!CheckPassword(*db)) {
+    Fail(db);
+    return false;
+  }
+
+  if (version >= kVersionCharValuesInIndex) {
+    LoadCharValuesFromIndex(db);
+  } else {
+    db->CharValues = LegacyCharValueTable(db->Header.ExtraChars);
+  }
+  if (version >= kVersionStopwordsInFile) {
+    if (!LoadStopwordText(db)) {
+      app::ShowMessage(app::kButtonOk, 356, {db->Path});
+      Fail(db);
+      return false;
+    }
+  } else {
+    std::string text;
+    if (GlobalStopwordText(&text)) db->StopwordText = text;
+    if (db->Header.StopCrc == 0 && db->Header.AltStopCrc != TextChecksum(0, db->StopwordText)) {
+      app::ShowMessage(app::kButtonOk, 402);
+      db->Flags |= kDbReadOnly;
+    }
+  }
+  BuildStopwordSet(db);
+  DeriveFoldTable(db);
+  if (!IsReadOnly(*db)) AllocateFreeSpace(&db->FreeSpace);
+  // Users sharing a database must not generate the same record names.
+  if (IsShared(*db)) db->Header.Random += NameHash(platform::UserName());
+
+  // In shared mode the index is opened here only to check it; it is closed again below and
+  // reopened under the index lock.
+  if (!OpenOffsetTable(db) || (IsShared(*db) && !OpenLockFile(db)) || !OpenIndexFiles(db)) {
+    Fail(db);
+    return false;
+  }
+  if (CountRecords(*db) > kMaxRecords) {
+    app::ShowMessage(app::kButtonOk, 326);
+    Fail(db);
+    return false;
+  }
+  const std::string definitions = DatabaseFilePath(db->Path, app::kExtDef);
+  if (platform::FileExists(definitions) && platform::IsReadOnlyFile(definitions)) {
+    db->Flags |= kDbLocalDefsReadOnly;
+  }
+  NoteLocalDefinitions(db);
+  BuildInitialHitList(db);
+  (void)LoadCurrentRecord(db);
+  if ((app::Settings().FileFlags & kScanDeletedSpace) != 0 && !IsReadOnly(*db) &&
+      !IsShared(*db)) {
+    (void)ScanFreeSpace(db);
+    ScanIndexFreeSpace(db);
+  }
+  if (IsShared(*db)) CloseIndexFiles(db);
+  if (platform::FileExists(DatabaseFilePath(db->Path, app::kExtCmd))) RunDatabaseCommandFile(db);
+  return true;
+}
+
+bool CloseDatabase(Database* db) {
+  if (IsClosed(*db)) return true;
+  bool ok = true;
+  (void)SaveCurrentRecord(db);
+  if (!IsReadOnly(*db)) KeepHitList(db);
+  if (!IsReadOnly(*db) && !IsShared(*db)) {
+    WindowPlacementData placement;
+    if (!CurrentWindowPlacement(*db, &placement)) placement = WindowPlacementData{};
+    db->Header.ChildX = placement.X;
+    db->Header.ChildY = placement.Y;
+    db->Header.ChildWidth = placement.Width;
+    db->Header.ChildHeight = placement.Height;
+    db->Header.ChildState = placement.State;
+    if (!WriteHeader(db->Tex, &db->Header)) {
+      app::ShowMessage(app::kButtonOk, 357, {db->Path});
+      ok = false;
+    }
+  }
+  db->StopwordText.clear();
+  ReleaseFreeSpace(&db->FreeSpace);
+  if (!platform::Close(&db->Tex)) ok = false;
+  if (!CloseOffsetTable(db)) ok = false;
+  if (IsShared(*db)) {
+    CloseLockFile(db);
+  } else {
+    CloseIndexFiles(db);
+  }
+  if ((db->Flags & kDbLocalDefsReadOnly) == 0 && LocalDefinitionsChanged(*db)) {
+    const std::uint32_t style = app::kButtonYes | app::kButtonNo;
+    if (app::ShowMessage(style, 427, {db->Path}) ==
+        app::kButtonYes) {
+      (void)SaveLocalDefinitions(db);
+    }
+  }
+  MarkClosed(db);
+  return ok;
+}
+
+bool FlushDatabase(Database* db) {
+  if (IsClosed(*db)) return false;
+  (void)SaveCurrentRecord(db);
+  if (IsReadOnly(*db)) return true;
+  // The offset table held in memory reaches its file only here and at close.
+  bool ok = WriteBackOffsetTable(db) && platform::Flush(db->Tex) && platform::Flush(db->Rot);
+  if (!IsShared(*db) && !FlushIndexFiles(db)) ok = false;
+  return ok;
+}
+
+}  // namespace storage

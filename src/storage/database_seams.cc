@@ -1,0 +1,71 @@
+#include "storage/database_seams.h"
+
+#include "platform/file.h"
+#include "platform/paths.h"
+#include "platform/system.h"
+#include "storage/database.h"
+
+namespace storage {
+namespace {
+
+PasswordPromptHook password_prompt = nullptr;
+
+}  // namespace
+
+bool CreateIndexFiles(Database*) { return true; }
+bool OpenIndexFiles(Database*) { return true; }
+void CloseIndexFiles(Database*) {}
+bool FlushIndexFiles(Database*) { return true; }
+void ScanIndexFreeSpace(Database*) {}
+
+values::CharValueTable SettingsCharValueTable() { return values::CharValueTable{}; }
+values::CharValueTable LegacyCharValueTable(std::span<const std::uint8_t, 8>) {
+  return values::CharValueTable{};
+}
+void DeriveFoldTable(Database* db) { db->FoldTable = db->CharValues.Values; }
+void BuildStopwordSet(Database*) {}
+bool GlobalStopwordText(std::string*) { return false; }
+std::string HomeDirectory() { return platform::ProgramDirectory(); }
+
+std::uint32_t AdvanceNameSeed(std::uint32_t seed) {
+  const std::uint32_t tick = platform::TickCount();
+  if (seed == 0) seed = tick;
+  return (tick << 24) | ((2416u * seed + 374441u) % 1771875u);
+}
+
+void BuildInitialHitList(Database* db) { db->Hits = ListRecordNumbers(*db); }
+void KeepHitList(Database*) {}
+bool LoadCurrentRecord(Database*) { return true; }
+bool SaveCurrentRecord(Database*) { return true; }
+
+bool CreateLocalDefinitions(Database*) { return true; }
+bool CreateLocalButtonBar(Database*) { return true; }
+void NoteLocalDefinitions(Database*) {}
+bool LocalDefinitionsChanged(const Database&) { return false; }
+bool SaveLocalDefinitions(Database*) { return true; }
+
+bool CreateLockFile(Database*) { return true; }
+bool OpenLockFile(Database*) { return true; }
+void CloseLockFile(Database* db) {
+  if (platform::IsOpen(db->Lock)) platform::Close(&db->Lock);
+}
+
+bool CurrentWindowPlacement(const Database&, WindowPlacementData*) { return false; }
+bool ActivateOpenDatabase(std::string_view) { return false; }
+void RunDatabaseCommandFile(Database*) {}
+
+void SetPasswordPromptHook(PasswordPromptHook hook) { password_prompt = hook; }
+bool AskPassword(std::string* text) { return password_prompt != nullptr && password_prompt(text); }
+
+bool ReportScanProgress(unsigned) { return true; }
+
+bool EncodeFieldValue(unsigned, std::string_view text, std::string* key) {
+  key->assign(text);
+  return true;
+}
+bool DecodeFieldValue(unsigned, std::string_view key, std::string* text) {
+  text->assign(key);
+  return true;
+}
+
+}  // namespace storage
