@@ -34,6 +34,7 @@ class DefinitionsTest : public ::testing::Test {
     app::ResetSettings();
     values::SelectCaseTables(1252);
     ShownTexts().clear();
+    app::Quiet() = {};
     app::SetMessageBoxHook(RecordMessage);
     app::LogOff();
     app::LogClear();
@@ -41,6 +42,7 @@ class DefinitionsTest : public ::testing::Test {
   }
   void TearDown() override {
     app::SetMessageBoxHook(nullptr);
+    app::Quiet() = {};
     app::LogOff();
     app::LogClear();
     app::ResetSettings();
