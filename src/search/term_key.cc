@@ -88,8 +88,8 @@ int MakeTermKey(const values::CharValueTable& table, std::string_view word, std:
   return kind;
 }
 
-int MakeTypedTermKey(const values::CharValueTable& table, std::string_view word,
-                     std::uint16_t code, int index_type, std::string* key) {
+int MakeTypedTermKey(const values::CharValueTable& table, std::string_view word, std::uint16_t code,
+                     int index_type, std::string* key) {
   std::string made;
   const int type = MakeTermKey(table, word, code, index_type, &made);
   if (type < 0 || !AddIndexType(type, &made)) return values::kKindNone;

@@ -86,9 +86,7 @@ std::uint16_t FindEntry(const TermSet& set, std::string_view key, std::uint8_t t
   return 0;
 }
 
-std::uint8_t IndexTypeByte(std::string_view key) {
-  return static_cast<std::uint8_t>(key.back());
-}
+std::uint8_t IndexTypeByte(std::string_view key) { return static_cast<std::uint8_t>(key.back()); }
 
 }  // namespace
 
