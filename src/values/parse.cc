@@ -35,6 +35,7 @@ bool StartsWith(std::string_view text, std::size_t at, std::string_view prefix) 
 CalendarDate ParseDateByPicture(std::string_view text, std::string_view picture, int century_base) {
   CalendarDate date;
   bool year_seen = false;
+  bool year_short = false;  // written with at most two digits
   std::size_t p = 0;
   std::size_t t = 0;
   while (p < picture.size()) {
@@ -44,6 +45,7 @@ CalendarDate ParseDateByPicture(std::string_view text, std::string_view picture,
     }
     const char letter = static_cast<char>(picture[p] | 0x20);
     while (p < picture.size() && (picture[p] | 0x20) == letter) ++p;
+    const std::size_t digits_at = t;
     const int value = ReadDigits(text, &t);
     if (letter == 'd') {
       date.Day = value;
@@ -52,13 +54,14 @@ CalendarDate ParseDateByPicture(std::string_view text, std::string_view picture,
     } else if (letter == 'y') {
       date.Year = value;
       year_seen = true;
+      year_short = t - digits_at <= 2;
     }
     if (p < picture.size()) ++p;
     if (t < text.size()) ++t;
   }
   if (!year_seen) {
     date.Year = century_base;
-  } else if (date.Year < 100) {
+  } else if (year_short) {
     date.Year += century_base;
   }
   return date;

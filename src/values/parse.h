@@ -13,8 +13,10 @@ namespace values {
 // element; the digits at the text position are its value (none reads as 0), stored as the day
 // for d, the month for M, the year for y (without case); one character after each element is
 // skipped in the picture and one after each number in the text. Day and month start as 1; a
-// year below 100 is taken in the century of `century_base`, and a picture without a year gives
-// `century_base` itself. The result may be invalid: check it with IsValidDate.
+// year of one or two digits (or none) is taken in the century of `century_base`, and a picture
+// without a year gives `century_base` itself. A year of three or four digits is taken as
+// written, so that "0005", as a four-digit picture writes year 5, reads back as year 5. The
+// result may be invalid: check it with IsValidDate.
 [[nodiscard]] CalendarDate ParseDateByPicture(std::string_view text, std::string_view picture,
                                               int century_base);
 // The same with the short date picture and the current century.
