@@ -1,0 +1,243 @@
+// Reading and writing occurrence blocks, and the free list of the occurrence file.
+#include "search/occurrence_file.h"
+
+#include <algorithm>
+
+#include "app/activity_log.h"
+#include "search/index_diagnostics.h"
+#include "search/index_disk_full.h"
+#include "search/occurrence_block.h"
+#include "search/packed_list.h"
+
+namespace search {
+namespace {
+
+struct LoadedBlock {
+  std::uint32_t Offset = 0;
+  OccurrenceHeader Header;
+  std::vector<std::uint32_t> Numbers;
+};
+
+bool Fail(unsigned code, std::uint32_t offset) {
+  app::LogDiagnostic(code, offset);
+  return false;
+}
+
+bool LoadBlock(const OccurrenceFile& occ, std::uint32_t offset, LoadedBlock* block) {
+  std::uint64_t size = 0;
+  if (!platform::FileSize(occ.File, &size)) return Fail(kDiagOccurrenceRead, offset);
+  if (std::uint64_t{offset} + kOccurrenceHeaderSize > size) {
+    return Fail(kDiagOccurrencePastEnd, offset);
+  }
+  std::array<std::uint8_t, kOccurrenceHeaderSize> head{};
+  if (!platform::ReadExactAt(occ.File, offset, head)) return Fail(kDiagOccurrenceRead, offset);
+  OccurrenceHeader header = DecodeOccurrenceHeader(head);
+  if (header.Used == 0) return Fail(kDiagOccurrenceFree, offset);
+  if (header.Used < kOccurrenceHeaderSize || header.Capacity < header.Used) {
+    return Fail(kDiagOccurrenceDamaged, offset);
+  }
+  if (std::uint64_t{offset} + header.Capacity > size) {
+    return Fail(kDiagOccurrencePastEnd, offset);
+  }
+  std::vector<std::uint8_t> list(header.Used - kOccurrenceHeaderSize);
+  if (!platform::ReadExactAt(occ.File, offset + kOccurrenceHeaderSize, list)) {
+    return Fail(kDiagOccurrenceRead, offset);
+  }
+  std::vector<std::uint32_t> numbers;
+  if (!DecodeOccurrenceList(list, header.Packed, &numbers) || numbers.empty()) {
+    return Fail(kDiagOccurrenceDamaged, offset);
+  }
+  block->Offset = offset;
+  block->Header = header;
+  block->Numbers = std::move(numbers);
+  return true;
+}
+
+// Header and list bytes of a block in use, padded with zeros to `padded` bytes when larger.
+std::vector<std::uint8_t> BlockImage(const OccurrenceFile& occ, std::uint32_t capacity,
+                                     std::span<const std::uint8_t> list, std::size_t padded) {
+  std::vector<std::uint8_t> image(std::max<std::size_t>(kOccurrenceHeaderSize + list.size(), padded));
+  OccurrenceHeader header{capacity, static_cast<std::uint32_t>(kOccurrenceHeaderSize + list.size()),
+                          occ.Packed};
+  EncodeOccurrenceHeader(header, std::span<std::uint8_t, 8>(image.data(), 8));
+  std::copy(list.begin(), list.end(), image.begin() + kOccurrenceHeaderSize);
+  return image;
+}
+
+// Writes a list into a block taken from the free list or appended at the end of the file.
+bool WriteNewBlock(OccurrenceFile* occ, std::span<const std::uint8_t> list,
+                   std::uint32_t* offset) {
+  std::uint32_t used = static_cast<std::uint32_t>(kOccurrenceHeaderSize + list.size());
+  std::uint32_t capacity = OccurrenceCapacity(used);
+  if (capacity == 0) return Fail(kDiagOccurrenceWrite, 0);
+  for (FreeOccurrence& pair : occ->FreeList) {
+    if (pair.Capacity < capacity) continue;
+    std::vector<std::uint8_t> image = BlockImage(*occ, pair.Capacity, list, 0);
+    if (!platform::WriteAt(occ->File, pair.Offset, image)) {
+      return Fail(kDiagOccurrenceWrite, pair.Offset);
+    }
+    *offset = pair.Offset;
+    pair = FreeOccurrence{};
+    return true;
+  }
+  for (;;) {
+    std::uint64_t end = 0;
+    if (!platform::FileSize(occ->File, &end)) return Fail(kDiagOccurrenceWrite, 0);
+    // Offsets share the term value with the single-record bit.
+    if (end + capacity > kRecordMask) return Fail(kDiagOccurrenceWrite, 0);
+    // The whole capacity is written, not only the list, so that a full disk shows now rather than
+    // when a later list grows into a hole.
+    std::vector<std::uint8_t> image = BlockImage(*occ, capacity, list, capacity);
+    if (platform::WriteAt(occ->File, end, image)) {
+      *offset = static_cast<std::uint32_t>(end);
+      return true;
+    }
+    (void)platform::SetFileSize(occ->File, end);
+    if (!AskRetryDiskFull()) return Fail(kDiagOccurrenceWrite, static_cast<std::uint32_t>(end));
+  }
+}
+
+void FreeBlock(OccurrenceFile* occ, std::uint32_t offset, std::uint32_t capacity) {
+  std::array<std::uint8_t, kOccurrenceHeaderSize> head{};
+  EncodeOccurrenceHeader(OccurrenceHeader{capacity, 0, false}, head);
+  if (!platform::WriteAt(occ->File, offset, head)) {
+    // The block stays marked in use; it is only lost space.
+    app::LogDiagnostic(kDiagOccurrenceWrite, offset);
+    return;
+  }
+  for (FreeOccurrence& pair : occ->FreeList) {
+    if (pair.Capacity == 0) {
+      pair = FreeOccurrence{offset, capacity};
+      return;
+    }
+  }
+}
+
+// Stores the new list of a loaded block: in place when it fits, else in a new block, freeing the
+// old one only once the new one is written.
+bool StoreList(OccurrenceFile* occ, const LoadedBlock& block,
+               std::span<const std::uint32_t> numbers, std::uint32_t* new_value) {
+  std::vector<std::uint8_t> list;
+  if (!EncodeOccurrenceList(numbers, occ->Packed, &list)) {
+    return Fail(kDiagOccurrenceWrite, block.Offset);
+  }
+  if (kOccurrenceHeaderSize + list.size() <= block.Header.Capacity) {
+    std::vector<std::uint8_t> image = BlockImage(*occ, block.Header.Capacity, list, 0);
+    if (!platform::WriteAt(occ->File, block.Offset, image)) {
+      return Fail(kDiagOccurrenceWrite, block.Offset);
+    }
+    *new_value = block.Offset;
+    return true;
+  }
+  std::uint32_t offset = 0;
+  if (!WriteNewBlock(occ, list, &offset)) return false;
+  FreeBlock(occ, block.Offset, block.Header.Capacity);
+  *new_value = offset;
+  return true;
+}
+
+}  // namespace
+
+bool ReadOccurrences(const OccurrenceFile& occ, std::uint32_t value,
+                     std::vector<std::uint32_t>* numbers) {
+  if (IsSingleRecord(value)) {
+    *numbers = {value & kRecordMask};
+    return true;
+  }
+  LoadedBlock block;
+  if (!LoadBlock(occ, value, &block)) return false;
+  *numbers = std::move(block.Numbers);
+  return true;
+}
+
+bool CreateOccurrences(OccurrenceFile* occ, std::span<const std::uint32_t> numbers,
+                       std::uint32_t* offset) {
+  if (occ->ReadOnly || numbers.empty()) return false;
+  std::vector<std::uint8_t> list;
+  if (!EncodeOccurrenceList(numbers, occ->Packed, &list)) return Fail(kDiagOccurrenceWrite, 0);
+  return WriteNewBlock(occ, list, offset);
+}
+
+bool AddOccurrence(OccurrenceFile* occ, std::uint32_t value, std::uint32_t record,
+                   std::uint32_t* new_value) {
+  if (occ->ReadOnly || record >= kPackedNumberLimit) return false;
+  if (IsSingleRecord(value)) {
+    std::uint32_t single = value & kRecordMask;
+    if (single == record) {
+      *new_value = value;
+      return true;
+    }
+    std::uint32_t pair[2] = {std::min(single, record), std::max(single, record)};
+    return CreateOccurrences(occ, pair, new_value);
+  }
+  LoadedBlock block;
+  if (!LoadBlock(*occ, value, &block)) return false;
+  auto at = std::lower_bound(block.Numbers.begin(), block.Numbers.end(), record);
+  if (at != block.Numbers.end() && *at == record) {
+    *new_value = value;
+    return true;
+  }
+  block.Numbers.insert(at, record);
+  return StoreList(occ, block, block.Numbers, new_value);
+}
+
+bool RemoveOccurrence(OccurrenceFile* occ, std::uint32_t value, std::uint32_t record,
+                      std::uint32_t* new_value, bool* removed) {
+  if (occ->ReadOnly) return false;
+  if (IsSingleRecord(value)) {
+    const bool present = (value & kRecordMask) == record;
+    *new_value = present ? kNoRecords : value;
+    if (removed) *removed = present;
+    return true;
+  }
+  LoadedBlock block;
+  if (!LoadBlock(*occ, value, &block)) return false;
+  auto at = std::lower_bound(block.Numbers.begin(), block.Numbers.end(), record);
+  if (at == block.Numbers.end() || *at != record) {
+    *new_value = value;
+    if (removed) *removed = false;
+    return true;
+  }
+  block.Numbers.erase(at);
+  if (block.Numbers.size() <= 1) {
+    std::uint32_t result =
+        block.Numbers.empty() ? kNoRecords : SingleRecordValue(block.Numbers.front());
+    FreeBlock(occ, block.Offset, block.Header.Capacity);
+    *new_value = result;
+    if (removed) *removed = true;
+    return true;
+  }
+  if (!StoreList(occ, block, block.Numbers, new_value)) return false;
+  if (removed) *removed = true;
+  return true;
+}
+
+bool ScanOccurrenceFreeSpace(OccurrenceFile* occ, const std::function<bool(unsigned)>& progress) {
+  if (occ->ReadOnly) return true;
+  occ->FreeList.fill(FreeOccurrence{});
+  std::uint64_t size = 0;
+  if (!platform::FileSize(occ->File, &size)) return Fail(kDiagOccurrenceRead, 0);
+  std::size_t found = 0;
+  std::uint64_t offset = 0;
+  while (offset < size && found < kFreeListSlots) {
+    if (progress && !progress(static_cast<unsigned>(50 + offset * 50 / size))) return true;
+    std::array<std::uint8_t, kOccurrenceHeaderSize> head{};
+    if (size - offset < kOccurrenceHeaderSize ||
+        !platform::ReadExactAt(occ->File, offset, head)) {
+      return Fail(kDiagOccurrenceDamaged, static_cast<std::uint32_t>(offset));
+    }
+    OccurrenceHeader header = DecodeOccurrenceHeader(head);
+    // A capacity below the header size would never advance the walk.
+    if (header.Capacity < kOccurrenceHeaderSize || header.Capacity > size - offset) {
+      return Fail(kDiagOccurrenceDamaged, static_cast<std::uint32_t>(offset));
+    }
+    if (header.Used == 0) {
+      occ->FreeList[found++] = FreeOccurrence{static_cast<std::uint32_t>(offset), header.Capacity};
+    }
+    offset += header.Capacity;
+  }
+  if (progress) (void)progress(100);
+  return true;
+}
+
+}  // namespace search

@@ -1,0 +1,74 @@
+// The occurrence file: a heap of occurrence blocks addressed by byte offset, and the in-memory list
+// of free blocks that can be reused. A term's 32-bit value in the term file either names its one
+// record (bit 31 set) or is the offset of its occurrence block here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "platform/file.h"
+
+namespace search {
+
+inline constexpr std::uint32_t kSingleRecordBit = 0x80000000u;
+inline constexpr std::uint32_t kRecordMask = 0x7FFFFFFFu;
+// RemoveOccurrence's answer when the term is left in no record at all.
+inline constexpr std::uint32_t kNoRecords = 0xFFFFFFFFu;
+inline constexpr std::size_t kFreeListSlots = 64;
+
+[[nodiscard]] inline bool IsSingleRecord(std::uint32_t value) {
+  return (value & kSingleRecordBit) != 0;
+}
+[[nodiscard]] inline std::uint32_t SingleRecordValue(std::uint32_t record) {
+  return record | kSingleRecordBit;
+}
+
+struct FreeOccurrence {
+  std::uint32_t Offset = 0;
+  std::uint32_t Capacity = 0;  // 0: the pair is empty
+};
+
+struct OccurrenceFile {
+  platform::File File;
+  bool ReadOnly = false;
+  bool Packed = true;  // lists are written packed (format 9306 and later), else as plain numbers
+  // Free blocks known for reuse; empty at open, filled by frees and by ScanOccurrenceFreeSpace.
+  // A read-only file keeps none.
+  std::array<FreeOccurrence, kFreeListSlots> FreeList{};
+};
+
+// The record numbers of a term's value: the one number of a single-record value, or the list of
+// its occurrence block. False (numbers unchanged) when the block is free, damaged or past the end
+// of the file; a diagnostic code is logged.
+[[nodiscard]] bool ReadOccurrences(const OccurrenceFile& occ, std::uint32_t value,
+                                   std::vector<std::uint32_t>* numbers);
+
+// Adds `record` (below 2^24) to the term whose value is `value`; *new_value receives the value to
+// store (unchanged when the record was already there). False (new_value unchanged) on a write or
+// read failure, a read-only file or a cancelled disk-full question; the old block then still holds
+// the old list.
+[[nodiscard]] bool AddOccurrence(OccurrenceFile* occ, std::uint32_t value, std::uint32_t record,
+                                 std::uint32_t* new_value);
+
+// Removes `record` from the term's list; *new_value receives the value to store: unchanged when
+// the record was not there, a single-record value when one record is left, kNoRecords when none
+// is. The emptied block joins the free list. *removed (when given) says whether the record was
+// there. False (outputs unchanged) as for AddOccurrence.
+[[nodiscard]] bool RemoveOccurrence(OccurrenceFile* occ, std::uint32_t value,
+                                    std::uint32_t record, std::uint32_t* new_value,
+                                    bool* removed = nullptr);
+
+// Writes `numbers` (ascending, at least one) as a new occurrence block; *offset receives its offset.
+[[nodiscard]] bool CreateOccurrences(OccurrenceFile* occ, std::span<const std::uint32_t> numbers,
+                                     std::uint32_t* offset);
+
+// Rebuilds the free list by walking the file block by block. `progress` receives percentages
+// from 50 to 100 and returns false to stop. Returns false when the walk met a damaged header (the
+// blocks found before it stay in the list). Does nothing for a read-only file.
+[[nodiscard]] bool ScanOccurrenceFreeSpace(OccurrenceFile* occ,
+                                           const std::function<bool(unsigned)>& progress);
+
+}  // namespace search

@@ -1,0 +1,32 @@
+// Packed record-number lists: ascending record numbers as the first number in 4 big-endian bytes,
+// then runs of consecutive numbers as the byte 1 and a count, differences in one or two bytes, and
+// larger steps as a 4-byte absolute number whose first byte is 0. The bytes reach the occurrence
+// file, stacked hit lists and hit-list files: the encoding must never change.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace search {
+
+// Numbers after the first are written absolute with a leading 0 byte when the step is large, so
+// every number but the first must stay below 2^24 (record numbers stay below 1,024,000).
+inline constexpr std::uint32_t kPackedNumberLimit = 0x1000000;
+
+// Bytes the packed form of `numbers` takes; 0 when the list cannot be packed (not strictly
+// ascending, or a later number at or above kPackedNumberLimit). An empty list packs to 0 bytes.
+[[nodiscard]] std::size_t PackedListSize(std::span<const std::uint32_t> numbers);
+
+// Appends the packed form of `numbers` to *out. False (out unchanged) when the list cannot be
+// packed, as PackedListSize says.
+[[nodiscard]] bool PackRecordNumbers(std::span<const std::uint32_t> numbers,
+                                     std::vector<std::uint8_t>* out);
+
+// Decodes a whole packed list into *numbers (replacing its contents). False, numbers unchanged,
+// when the bytes end inside a number, or the numbers they give are not strictly ascending.
+[[nodiscard]] bool UnpackRecordNumbers(std::span<const std::uint8_t> bytes,
+                                       std::vector<std::uint32_t>* numbers);
+
+}  // namespace search
