@@ -1,7 +1,7 @@
 #include "values/number_format.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "app/settings.h"
 #include "values/intl_settings.h"
@@ -27,15 +27,15 @@ void AppendChar(char c, std::string* out) {
 
 enum class Width { kPlain, kJustified, kSortKey };
 
+// "%lu", or seven places padded with zeros ("%07lu") or blanks ("%7lu").
 void AppendWhole(std::uint64_t value, Width width, std::string* out) {
-  char buffer[32];
-  const char* format =
-      width == Width::kSortKey ? "%07llu" : (width == Width::kJustified ? "%7llu" : "%llu");
-  const int n =
-      std::snprintf(buffer, sizeof buffer, format, static_cast<unsigned long long>(value));
-  if (n > 0)
-    out->append(buffer, static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n)
-                                                                    : sizeof buffer - 1);
+  char digits[24];  // holds any 64-bit value
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  const auto length = static_cast<std::size_t>(result.ptr - digits);
+  if (width != Width::kPlain && length < 7) {
+    out->append(7 - length, width == Width::kSortKey ? '0' : ' ');
+  }
+  out->append(digits, length);
 }
 
 void AppendFraction(std::uint64_t fraction, std::string* out) {
