@@ -192,6 +192,30 @@ std::string DecodeTextFileBytes(std::string_view bytes, unsigned code_page) {
   return Utf8ToCodePage(bytes, code_page);
 }
 
+namespace {
+unsigned g_system_code_page = 1252;
+
+bool IsAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) > 127) return false;
+  return true;
+}
+}  // namespace
+
+void SetSystemCodePage(unsigned code_page) { g_system_code_page = code_page; }
+
+unsigned SystemCodePage() { return g_system_code_page; }
+
+std::string ToOsText(std::string_view text) {
+  if (IsAscii(text)) return std::string(text);
+  return CodePageToUtf8(text, g_system_code_page);
+}
+
+std::string FromOsText(std::string_view text) {
+  if (IsAscii(text)) return std::string(text);
+  return Utf8ToCodePage(text, g_system_code_page);
+}
+
 std::string OemToAnsi(std::string_view bytes) { return Recode(bytes, 437, 1252); }
 
 std::string AnsiToOem(std::string_view bytes) { return Recode(bytes, 1252, 437); }

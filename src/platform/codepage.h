@@ -14,6 +14,15 @@ namespace platform {
 
 [[nodiscard]] bool IsValidUtf8(std::string_view text);
 
+// The code page of the system's text (the CodePage setting; 1252 until start-up sets it). File
+// names, the environment and program arguments are converted between it and UTF-8 at the
+// boundary with the operating system.
+void SetSystemCodePage(unsigned code_page);
+[[nodiscard]] unsigned SystemCodePage();
+// A name of the system's (code-page bytes) as the operating system takes it, and back.
+[[nodiscard]] std::string ToOsText(std::string_view text);
+[[nodiscard]] std::string FromOsText(std::string_view text);
+
 // Text files the system reads: decoded from UTF-8 when they are valid UTF-8 and hold a byte
 // above 127, otherwise taken as code-page bytes as they stand.
 [[nodiscard]] std::string DecodeTextFileBytes(std::string_view bytes, unsigned code_page);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/codepage.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -68,7 +69,7 @@ bool TakeSharing(int fd, Access access, Share share) {
 
 bool OpenWith(std::string_view path, int flags, Access access, Share share, File* file) {
   const std::string name(path);
-  const int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  const int fd = ::open(ToOsText(name).c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   struct stat st = {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !TakeSharing(fd, access, share)) {
@@ -181,13 +182,14 @@ bool ReadWholeFile(std::string_view path, std::string* bytes) {
 }
 
 bool WriteWholeFile(std::string_view path, std::string_view bytes) {
-  const std::string target(path);
-  const std::string temporary = target + ".tmp" + std::to_string(::getpid());
+  const std::string target = ToOsText(path);
+  const std::string temporary = std::string(path) + ".tmp" + std::to_string(::getpid());
   File file;
   if (!CreateFile(temporary, Share::kExclusive, &file)) return false;
   const bool written = WriteAt(file, 0, bytes) && Flush(file);
-  if (!Close(&file) || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-    ::unlink(temporary.c_str());
+  const std::string os_temporary = ToOsText(temporary);
+  if (!Close(&file) || !written || ::rename(os_temporary.c_str(), target.c_str()) != 0) {
+    ::unlink(os_temporary.c_str());
     return false;
   }
   return true;

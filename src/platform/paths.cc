@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/system.h"
 
@@ -18,6 +19,8 @@ namespace platform {
 namespace {
 
 std::string Str(std::string_view s) { return std::string(s); }
+// Every name handed to the system goes through this.
+std::string Os(std::string_view s) { return ToOsText(s); }
 
 std::string Parent(std::string_view path) {
   const std::size_t slash = path.rfind('/');
@@ -43,17 +46,17 @@ std::string XdgDirectory(const char* variable, std::string_view fallback) {
 
 bool FileExists(std::string_view path) {
   struct stat st = {};
-  return ::stat(Str(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(Os(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool DirectoryExists(std::string_view path) {
   struct stat st = {};
-  return ::stat(Str(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return ::stat(Os(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool PathSize(std::string_view path, std::uint64_t* size) {
   struct stat st = {};
-  if (::stat(Str(path).c_str(), &st) != 0) return false;
+  if (::stat(Os(path).c_str(), &st) != 0) return false;
   *size = static_cast<std::uint64_t>(st.st_size);
   return true;
 }
@@ -65,27 +68,27 @@ bool CopyFile(std::string_view from, std::string_view to) {
 }
 
 bool MoveFile(std::string_view from, std::string_view to) {
-  const std::string target = Str(to);
+  const std::string target = Os(to);
   // Windows refuses to move onto an existing file; link-then-unlink keeps that atomic here.
-  if (::link(Str(from).c_str(), target.c_str()) != 0) return false;
-  if (::unlink(Str(from).c_str()) != 0) {
+  if (::link(Os(from).c_str(), target.c_str()) != 0) return false;
+  if (::unlink(Os(from).c_str()) != 0) {
     ::unlink(target.c_str());
     return false;
   }
   return true;
 }
 
-bool DeleteFile(std::string_view path) { return ::unlink(Str(path).c_str()) == 0; }
+bool DeleteFile(std::string_view path) { return ::unlink(Os(path).c_str()) == 0; }
 
 bool IsReadOnlyFile(std::string_view path) {
   struct stat st = {};
-  if (::stat(Str(path).c_str(), &st) != 0) return false;
+  if (::stat(Os(path).c_str(), &st) != 0) return false;
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool SetReadOnlyFile(std::string_view path, bool read_only) {
   struct stat st = {};
-  const std::string name = Str(path);
+  const std::string name = Os(path);
   if (::stat(name.c_str(), &st) != 0) return false;
   mode_t mode = st.st_mode & 07777;
   if (read_only) {
@@ -101,16 +104,16 @@ bool MakeDirectories(std::string_view path) {
   if (DirectoryExists(path)) return true;
   const std::string parent = Parent(path);
   if (parent != path && !DirectoryExists(parent) && !MakeDirectories(parent)) return false;
-  return ::mkdir(Str(path).c_str(), 0777) == 0 || (errno == EEXIST && DirectoryExists(path));
+  return ::mkdir(Os(path).c_str(), 0777) == 0 || (errno == EEXIST && DirectoryExists(path));
 }
 
 bool TemporaryFileName(std::string_view directory, std::string_view prefix, std::string* path) {
   const std::string dir = directory.empty() ? TemporaryDirectory() : Str(directory);
-  std::string pattern = JoinPath(dir, Str(prefix) + "XXXXXX");
+  std::string pattern = Os(JoinPath(dir, Str(prefix) + "XXXXXX"));
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) return false;
   ::close(fd);
-  *path = std::move(pattern);
+  *path = FromOsText(pattern);
   return true;
 }
 
@@ -119,13 +122,15 @@ std::vector<std::string> ListMatchingFiles(std::string_view pattern) {
   const std::size_t slash = pattern.rfind('/');
   const std::string dir = slash == std::string_view::npos ? "." : Parent(pattern);
   const std::string mask = Str(slash == std::string_view::npos ? pattern : pattern.substr(slash + 1));
-  DIR* d = ::opendir(dir.c_str());
+  const std::string os_mask = Os(mask);
+  DIR* d = ::opendir(Os(dir).c_str());
   if (d == nullptr) return out;
   while (const dirent* entry = ::readdir(d)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (::fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
-    const std::string full = slash == std::string_view::npos ? name : JoinPath(dir, name);
+    if (::fnmatch(os_mask.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
+    const std::string own = FromOsText(name);
+    const std::string full = slash == std::string_view::npos ? own : JoinPath(dir, own);
     if (FileExists(full)) out.push_back(full);
   }
   ::closedir(d);
@@ -136,10 +141,10 @@ std::vector<std::string> ListMatchingFiles(std::string_view pattern) {
 std::string CurrentDirectory() {
   char buffer[PATH_MAX];
   if (::getcwd(buffer, sizeof buffer) == nullptr) return ".";
-  return buffer;
+  return FromOsText(buffer);
 }
 
-bool ChangeDirectory(std::string_view path) { return ::chdir(Str(path).c_str()) == 0; }
+bool ChangeDirectory(std::string_view path) { return ::chdir(Os(path).c_str()) == 0; }
 
 std::string AbsolutePath(std::string_view path) {
   if (!path.empty() && path[0] == '/') return Str(path);
@@ -150,7 +155,7 @@ std::string ProgramDirectory() {
   char buffer[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return CurrentDirectory();
-  return Parent(std::string_view(buffer, static_cast<std::size_t>(n)));
+  return Parent(FromOsText(std::string_view(buffer, static_cast<std::size_t>(n))));
 }
 
 std::string ConfigDirectory() { return XdgDirectory("XDG_CONFIG_HOME", ".config"); }

@@ -1,5 +1,7 @@
 #include "platform/system.h"
 
+#include "platform/codepage.h"
+
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/sysinfo.h>
@@ -45,6 +47,7 @@ std::string UserName() {
   } else if (const char* user = getenv("USER")) {
     name = user;
   }
+  name = FromOsText(name);
   if (name.size() > 15) name.resize(15);
   return name;
 }
@@ -52,7 +55,7 @@ std::string UserName() {
 std::optional<std::string> GetEnvironment(std::string_view name) {
   const char* value = getenv(std::string(name).c_str());
   if (value == nullptr) return std::nullopt;
-  return std::string(value);
+  return FromOsText(value);
 }
 
 std::uint64_t AvailableMemory() {

@@ -62,3 +62,18 @@ TEST(Paths, DirectoriesFollowTheXdgVariables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Paths, NamesReachTheSystemInUtf8) {
+  testing_support::TempDir dir;
+  const std::string internal = dir.File("r\xE9sum\xE9.tex");  // code-page bytes
+  ASSERT_TRUE(platform::WriteWholeFile(internal, "x"));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path / "r\xC3\xA9sum\xC3\xA9.tex"));
+  const auto found = platform::ListMatchingFiles(dir.File("R*.TEX"));
+  ASSERT_EQ(1u, found.size());
+  EXPECT_EQ(internal, found[0]);
+  EXPECT_TRUE(platform::FileExists(internal));
+}
+
+}  // namespace
