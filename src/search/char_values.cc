@@ -224,6 +224,16 @@ values::CharValueTable LegacyCharValueTableWith(std::string_view extra_chars) {
   return table;
 }
 
+values::CharValueTable DatabaseCharValueTable(unsigned format_version, std::string_view extra_chars,
+                                              std::span<const std::uint8_t> stored,
+                                              const values::CharValueTable& fallback) {
+  if (format_version < kStoredTableVersion) return LegacyCharValueTableWith(extra_chars);
+  if (stored.size() != 256) return fallback;
+  values::CharValueTable table;
+  for (std::size_t i = 0; i < 256; ++i) table.Values[i] = stored[i];
+  return table;
+}
+
 values::CharValueTable ParseCharValueTableText(std::string_view text) {
   values::CharValueTable table = AllSeparators();
   std::size_t cursor = 0;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "values/char_value_table.h"
@@ -30,6 +31,17 @@ inline constexpr std::size_t kExtraCharsBytes = 8;
 // read up to its first zero byte or 8 bytes): each character above 32 takes the next value from
 // 57 on, in order, while the value stays at most 63, so at most seven are honoured.
 [[nodiscard]] values::CharValueTable LegacyCharValueTableWith(std::string_view extra_chars);
+
+// Format version from which a database keeps its own table in its term file.
+inline constexpr unsigned kStoredTableVersion = 9501;
+
+// The table an opened database works with. Format 9501 and later: the 256 bytes stored in its
+// term file, or `fallback` (the settings' table) when `stored` does not hold 256 bytes because
+// they could not be read. Earlier formats: the legacy table with the header's `Extra Chars`.
+[[nodiscard]] values::CharValueTable DatabaseCharValueTable(unsigned format_version,
+                                                            std::string_view extra_chars,
+                                                            std::span<const std::uint8_t> stored,
+                                                            const values::CharValueTable& fallback);
 
 // Reads a character value table file (text, decoded as every text file the system reads; the
 // code page is the CodePage setting). Lines that are empty or begin with ";" or "#" are

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -89,6 +91,20 @@ TEST(WordsCharValues, LegacyExtraCharactersTakeValuesFrom57AndAtMostSeven) {
     }
     EXPECT_EQ(10, table.Values['A']);
   }
+}
+
+TEST(WordsCharValues, DatabaseTableByFormat) {
+  std::array<std::uint8_t, 256> stored;
+  stored.fill(7);
+  const values::CharValueTable& fallback = CentralEuropeanCharValueTable();
+  EXPECT_EQ(stored, DatabaseCharValueTable(9501, "", stored, fallback).Values);
+  EXPECT_EQ(fallback.Values, DatabaseCharValueTable(9901, "", {}, fallback).Values)
+      << "an unreadable stored table leaves the settings' table";
+  EXPECT_EQ(fallback.Values,
+            DatabaseCharValueTable(9501, "", std::span(stored).first(100), fallback).Values);
+  const values::CharValueTable legacy = DatabaseCharValueTable(9406, "&", stored, fallback);
+  EXPECT_EQ(57, legacy.Values['&']);
+  EXPECT_EQ(10, legacy.Values['a']);
 }
 
 TEST(WordsCharValues, TableFileLines) {
