@@ -193,8 +193,8 @@ void ApplyTableLine(std::string_view line, values::CharValueTable* table) {
     if (number <= kMaxCharValue) number = number * 10 + static_cast<unsigned>(line[at] - '0');
     ++at;
   }
-  // A negative number makes separators. Only -1 did so before (by its low byte); other negatives
-  // gave values above 63, which break the order of the index, so every negative means 255 here.
+  // Every negative number makes separators: its low byte would be a value above 63 for all but
+  // -1, and such values break the order of the index.
   std::uint8_t value = values::kSeparator;
   if (!negative) value = static_cast<std::uint8_t>(number > kMaxCharValue ? kMaxCharValue : number);
   for (; at < line.size(); ++at) {
