@@ -1,0 +1,338 @@
+#include "commands/command_table.h"
+
+#include "commands/handlers.h"
+#include "values/case_table.h"
+
+namespace commands {
+namespace {
+
+// Sorted by name without regard to case: LookupCommand bisects. Rows marked kNotBuiltYet carry,
+// in Owned, the capability that will build them.
+constexpr CommandRow kCommandTable[] = {
+    {"Autodial", 1994, handlers::NotBuilt, kNotBuiltYet, Owner::kDialling},
+    {"Backtrack", 1341, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"Break", 1252, handlers::Break, 0, Owner::kCommandLanguage},
+    {"Cd", -1, handlers::Cd, 0, Owner::kCommandLanguage},
+    {"CdApplication", -1, handlers::CdApplication, 0, Owner::kCommandLanguage},
+    {"CdDatabase", -1, handlers::CdDatabase, 0, Owner::kCommandLanguage},
+    {"CharLeft", 1901, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"CharRight", 1902, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"ClearFlag", -1, handlers::ClearFlag, 0, Owner::kCommandLanguage},
+    {"Comfort", 1998, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"CrossRef", 1305, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"CrossReference", 1305, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"DdeExecute", -1, handlers::NotBuilt, kNotBuiltYet, Owner::kDataExchange},
+    {"Dedupe", 1322, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"DeleteMenu", -1, handlers::DeleteMenu, 0, Owner::kCommandLanguage},
+    {"Drop", 1504, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"EditChangeCase", 1122, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditClear", 1125, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditCopy", 1103, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditCopyRecord", 1104, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditCut", 1102, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditDeleteLine", 1131, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditFind", 1106, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditFindNextHit", 1997, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditGlossary", 1108, handlers::NotBuilt, kNotBuiltYet, Owner::kGlossary},
+    {"EditIncrement", -1, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditInsert", 1128, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditInsertButton", 1115, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditInsertCommand", 1117, handlers::EditInsertCommand, 0, Owner::kCommandLanguage},
+    {"EditInsertDate", 1110, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditInsertFunction", 1116, handlers::NotBuilt, kNotBuiltYet, Owner::kGlossary},
+    {"EditInsertGraphic", 1112, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditInsertPickList", 1118, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditInsertRecNo", 1113, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditInsertTime", 1111, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditInsertVocab", 1114, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditPaste", 1105, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditReform", 1123, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditRepeatFind", 1120, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditReplace", 1107, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditSelectAll", 1124, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditSpell", 1109, handlers::NoSpellingChecker, 0, Owner::kCommandLanguage},
+    {"EditUndo", 1101, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EndOfField", 1920, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EndOfLine", 1906, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EndOfRecord", 1922, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"Exclude", 1204, handlers::SearchExclude, kNotBuiltYet, Owner::kSearch},
+    {"ExcludeAll", -1, handlers::SearchExcludeAll, kNotBuiltYet, Owner::kSearch},
+    {"ExcludeRecno", -1, handlers::ExcludeRecno, kHidden | kNotBuiltYet, Owner::kSearch},
+    {"Export", 1009, handlers::FileExport, kNotBuiltYet, Owner::kExport},
+    {"FieldAppend", 1402, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"FieldChangeType", 1406, handlers::NotBuilt, kNotBuiltYet, Owner::kDefinitions},
+    {"FieldChangeTypeAll", -1, handlers::NotBuilt, kNotBuiltYet, Owner::kDefinitions},
+    {"FieldDefine", 1408, handlers::NotBuilt, kNotBuiltYet, Owner::kDefinitions},
+    {"FieldDelete", 1405, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"FieldDown", 1924, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"FieldGoto", 1407, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"FieldInsert", 1401, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"FieldJoin", 1404, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"FieldSplit", 1403, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"FieldUp", 1923, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"File1", 1020, handlers::File1, kNotBuiltYet, Owner::kDatabaseFiles},
+    {"File2", 1021, handlers::File2, kNotBuiltYet, Owner::kDatabaseFiles},
+    {"File3", 1022, handlers::File3, kNotBuiltYet, Owner::kDatabaseFiles},
+    {"File4", 1023, handlers::File4, kNotBuiltYet, Owner::kDatabaseFiles},
+    {"FileClose", 1005, handlers::FileClose, kNotBuiltYet, Owner::kDatabaseFiles},
+    {"FileCommand", -1, handlers::FileCommand, 0, Owner::kCommandLanguage},
+    {"FileDelete", 1006, handlers::FileDelete, kNotBuiltYet, Owner::kDatabaseFiles},
+    {"FileExit$", 1013, handlers::FileExit, kHidden | kNotBuiltYet, Owner::kShutdown},
+    {"FileExport", 1009, handlers::FileExport, kNotBuiltYet, Owner::kExport},
+    {"FileImport", 1008, handlers::FileImport, kNotBuiltYet, Owner::kImport},
+    {"FileInfo", 1014, handlers::FileInfo, kNotBuiltYet, Owner::kDatabaseFiles},
+    {"FileNew", 1001, handlers::FileNew, kNotBuiltYet, Owner::kDatabaseFiles},
+    {"FileOpen", 1002, handlers::FileOpen, kNotBuiltYet, Owner::kDatabaseFiles},
+    {"FileOptions", 1012, handlers::FileOptions, kNotBuiltYet, Owner::kDatabaseFiles},
+    {"FilePassword", 1011, handlers::FilePassword, kNotBuiltYet, Owner::kDatabaseFiles},
+    {"FilePrint", 1010, handlers::FilePrint, kNotBuiltYet, Owner::kPrint},
+    {"FileReindex", 1007, handlers::FileReindex, kNotBuiltYet, Owner::kReindex},
+    {"FileSaveCopyAs", 1004, handlers::FileSaveCopyAs, kNotBuiltYet, Owner::kDatabaseFiles},
+    {"Find", 1201, handlers::SearchFind, kNotBuiltYet, Owner::kSearch},
+    {"FindAll", -1, handlers::SearchFindAll, kNotBuiltYet, Owner::kSearch},
+    {"FindAllRecords", 1208, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"FindRecno", -1, handlers::FindRecno, kHidden | kNotBuiltYet, Owner::kSearch},
+    {"Flike", 1251, handlers::NotBuilt, kNotBuiltYet, Owner::kSearchForms},
+    {"GetGlossary", 1121, handlers::NotBuilt, kNotBuiltYet, Owner::kGlossary},
+    {"HardSpace", 1909, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"HelpAbout", 1704, handlers::NotBuilt, kNotBuiltYet, Owner::kShell},
+    {"HelpContents", 1701, handlers::NoHelpSystem, 0, Owner::kCommandLanguage},
+    {"HelpContext", 1705, handlers::NoHelpSystem, 0, Owner::kCommandLanguage},
+    {"HelpHelp", 1703, handlers::NoHelpSystem, 0, Owner::kCommandLanguage},
+    {"HelpIndex", 1702, handlers::NoHelpSystem, 0, Owner::kCommandLanguage},
+    {"HideImage", -1, handlers::NotBuilt, kHidden | kNotBuiltYet, Owner::kShell},
+    {"HitListCommand", 1990, handlers::HitListCommand, 0, Owner::kCommandLanguage},
+    {"HitListDelete", 1345, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"HitListLoad", 1343, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"HitListMerge", 1344, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"HitListOptions", 1346, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"HitListPop", 1341, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"HitListPush", 1340, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"HitListSave", 1342, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"IfFieldEmpty", -1, handlers::IfFieldEmpty, 0, Owner::kCommandLanguage},
+    {"IfFieldPresent", -1, handlers::IfFieldPresent, 0, Owner::kCommandLanguage},
+    {"IfStatus", -1, handlers::IfStatus, 0, Owner::kCommandLanguage},
+    {"Import", 1008, handlers::FileImport, kNotBuiltYet, Owner::kImport},
+    {"Insert", 1900, handlers::Insert, 0, Owner::kCommandLanguage},
+    {"KinAbandonChild", 1554, handlers::NotBuilt, kNotBuiltYet, Owner::kKinship},
+    {"KinAbandonParent", 1557, handlers::NotBuilt, kNotBuiltYet, Owner::kKinship},
+    {"KinAdopt", 1553, handlers::NotBuilt, kHidden | kNotBuiltYet, Owner::kKinship},
+    {"KinAdoptChild", 1553, handlers::NotBuilt, kNotBuiltYet, Owner::kKinship},
+    {"KinBegetChild", 1552, handlers::NotBuilt, kNotBuiltYet, Owner::kKinship},
+    {"KinFindAllChildren", 1558, handlers::NotBuilt, kNotBuiltYet, Owner::kKinship},
+    {"KinFindAllParents", 1559, handlers::NotBuilt, kNotBuiltYet, Owner::kKinship},
+    {"KinFindChildren", 1551, handlers::NotBuilt, kNotBuiltYet, Owner::kKinship},
+    {"KinFindParent", 1555, handlers::NotBuilt, kNotBuiltYet, Owner::kKinship},
+    {"KinFindParents", 1555, handlers::NotBuilt, kHidden | kNotBuiltYet, Owner::kKinship},
+    {"KinImprint", 1556, handlers::NotBuilt, kHidden | kNotBuiltYet, Owner::kKinship},
+    {"KinImprintParent", 1556, handlers::NotBuilt, kNotBuiltYet, Owner::kKinship},
+    {"LayoutClose", 1353, handlers::NotBuilt, kNotBuiltYet, Owner::kLayouts},
+    {"LayoutCreateType", 1358, handlers::NotBuilt, kNotBuiltYet, Owner::kLayouts},
+    {"LayoutDeleteItem", 1355, handlers::NotBuilt, kNotBuiltYet, Owner::kLayouts},
+    {"LayoutDeleteType", 1359, handlers::NotBuilt, kNotBuiltYet, Owner::kLayouts},
+    {"LayoutInsertItem", 1354, handlers::NotBuilt, kNotBuiltYet, Owner::kLayouts},
+    {"LayoutMoveItem", 1357, handlers::NotBuilt, kNotBuiltYet, Owner::kLayouts},
+    {"LayoutNew", 1351, handlers::NotBuilt, kNotBuiltYet, Owner::kLayouts},
+    {"LayoutOpen", 1352, handlers::NotBuilt, kNotBuiltYet, Owner::kLayouts},
+    {"LayoutProps", 1356, handlers::NotBuilt, kNotBuiltYet, Owner::kLayouts},
+    {"LayoutSave", 1360, handlers::NotBuilt, kNotBuiltYet, Owner::kLayouts},
+    {"LayoutSaveAs", 1361, handlers::NotBuilt, kNotBuiltYet, Owner::kLayouts},
+    {"LayoutSnap", 1362, handlers::NotBuilt, kNotBuiltYet, Owner::kLayouts},
+    {"LineDown", 1904, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"LineUp", 1903, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"ListIndex", 1250, handlers::NotBuilt, kNotBuiltYet, Owner::kWordIndex},
+    {"LogClear", -1, handlers::LogClear, 0, Owner::kCommandLanguage},
+    {"LogOff", -1, handlers::LogOff, 0, Owner::kCommandLanguage},
+    {"LogOn", -1, handlers::LogOn, 0, Owner::kCommandLanguage},
+    {"LogOptions", -1, handlers::LogOptions, 0, Owner::kCommandLanguage},
+    {"Maximize", -1, handlers::Maximize, 0, Owner::kCommandLanguage},
+    {"MCI", -1, handlers::MCI, 0, Owner::kCommandLanguage},
+    {"MessageBox", -1, handlers::MessageBox, 0, Owner::kCommandLanguage},
+    {"Minimize", -1, handlers::Minimize, 0, Owner::kCommandLanguage},
+    {"ModifyButton", 1312, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"ModifyGlossary", 1108, handlers::NotBuilt, kHidden | kNotBuiltYet, Owner::kGlossary},
+    {"ModifyKin", 1561, handlers::NotBuilt, kNotBuiltYet, Owner::kKinship},
+    {"ModifySynonyms", 1205, handlers::NotBuilt, kNotBuiltYet, Owner::kSearch},
+    {"MoveWindow", -1, handlers::MoveWindow, 0, Owner::kCommandLanguage},
+    {"Narrow", 1203, handlers::SearchNarrow, kNotBuiltYet, Owner::kSearch},
+    {"NarrowAll", -1, handlers::SearchNarrowAll, kNotBuiltYet, Owner::kSearch},
+    {"NarrowRecno", -1, handlers::NarrowRecno, kHidden | kNotBuiltYet, Owner::kSearch},
+    {"Neologize", 1514, handlers::NotBuilt, kNotBuiltYet, Owner::kWordIndex},
+    {"Next", 1301, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"Overview", 1303, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"Prev", 1302, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"Previous", 1302, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"Print", 1010, handlers::FilePrint, kNotBuiltYet, Owner::kPrint},
+    {"PrinterSetup", -1, handlers::PrinterSetup, kNotBuiltYet, Owner::kPrint},
+    {"Quiet", -1, handlers::Quiet, 0, Owner::kCommandLanguage},
+    {"RecordChangeType", 1510, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"RecordCreate", 1501, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"RecordCreateTemplate", 1502, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"RecordDefine", 1512, handlers::NotBuilt, kNotBuiltYet, Owner::kDefinitions},
+    {"RecordDelete", 1508, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"RecordDrop", 1504, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"RecordDropMarked", 1506, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"RecordDropUnmarked", 1507, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"RecordMark", 1505, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"RecordName", 1511, handlers::NotBuilt, kNotBuiltYet, Owner::kKinship},
+    {"RecordSaveAsTemplate", 1503, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"RecordUndelete", 1509, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"RecordUnmarkAll", -1, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"Repeat", 1991, handlers::Repeat, 0, Owner::kCommandLanguage},
+    {"Reply", -1, handlers::Reply, 0, Owner::kCommandLanguage},
+    {"ReportHits", 1206, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"Restore", -1, handlers::Restore, 0, Owner::kCommandLanguage},
+    {"Run", 1999, handlers::Run, 0, Owner::kCommandLanguage},
+    {"Save", 1995, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"SearchExclude", 1204, handlers::SearchExclude, kNotBuiltYet, Owner::kSearch},
+    {"SearchExcludeAll", -1, handlers::SearchExcludeAll, kNotBuiltYet, Owner::kSearch},
+    {"SearchFind", 1201, handlers::SearchFind, kNotBuiltYet, Owner::kSearch},
+    {"SearchFindAll", -1, handlers::SearchFindAll, kNotBuiltYet, Owner::kSearch},
+    {"SearchFindAllRecords", 1208, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"SearchListAllHits", 1206, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"SearchNarrow", 1203, handlers::SearchNarrow, kNotBuiltYet, Owner::kSearch},
+    {"SearchNarrowAll", -1, handlers::SearchNarrowAll, kNotBuiltYet, Owner::kSearch},
+    {"SearchOptions", 1207, handlers::NotBuilt, kNotBuiltYet, Owner::kSearchForms},
+    {"SearchWiden", 1202, handlers::SearchWiden, kNotBuiltYet, Owner::kSearch},
+    {"SearchWidenAll", -1, handlers::SearchWidenAll, kNotBuiltYet, Owner::kSearch},
+    {"SetFlag", -1, handlers::SetFlag, 0, Owner::kCommandLanguage},
+    {"SetImageZoom", -1, handlers::NotBuilt, kHidden | kNotBuiltYet, Owner::kShell},
+    {"SetRecordType", -1, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
+    {"SetTitle", -1, handlers::SetTitle, kHidden, Owner::kCommandLanguage},
+    {"Sort", 1304, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"Spell", 1109, handlers::NoSpellingChecker, 0, Owner::kCommandLanguage},
+    {"SpellDatabase", -1, handlers::NoSpellingChecker, 0, Owner::kCommandLanguage},
+    {"SpellOptions", 1130, handlers::NoSpellingChecker, 0, Owner::kCommandLanguage},
+    {"Stack", 1340, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"StartOfField", 1918, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"StartOfLine", 1905, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"StartOfRecord", 1921, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"TermInfo", -1, handlers::NotBuilt, kHidden | kNotBuiltYet, Owner::kWordIndex},
+    {"ToggleFlag", -1, handlers::ToggleFlag, 0, Owner::kCommandLanguage},
+    {"UserCommand", 1986, handlers::UserCommand, kHidden, Owner::kCommandLanguage},
+    {"ViewBacktrack", 1341, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"ViewCrossRef", 1305, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"ViewCrossReference", 1305, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"ViewDelete", 1345, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"ViewFieldComment", 1910, handlers::NotBuilt, kNotBuiltYet, Owner::kDefinitions},
+    {"ViewGoto", 1320, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"ViewGotoRecno", -1, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"ViewImage", -1, handlers::NotBuilt, kHidden | kNotBuiltYet, Owner::kShell},
+    {"ViewLoad", 1343, handlers::NotBuilt, kHidden | kNotBuiltYet, Owner::kHitLists},
+    {"ViewMerge", 1344, handlers::NotBuilt, kHidden | kNotBuiltYet, Owner::kHitLists},
+    {"ViewMode", 1321, handlers::NotBuilt, kNotBuiltYet, Owner::kShell},
+    {"ViewModifyButton", 1312, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"ViewNext", 1301, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"ViewOptions", 1313, handlers::NotBuilt, kNotBuiltYet, Owner::kShell},
+    {"ViewOverview", 1303, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"ViewPrev", 1302, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"ViewPrevious", 1302, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"ViewSave", 1342, handlers::NotBuilt, kHidden | kNotBuiltYet, Owner::kHitLists},
+    {"ViewSort", 1304, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
+    {"ViewStack", 1340, handlers::NotBuilt, kHidden | kNotBuiltYet, Owner::kHitLists},
+    {"Widen", 1202, handlers::SearchWiden, kNotBuiltYet, Owner::kSearch},
+    {"WidenAll", -1, handlers::SearchWidenAll, kNotBuiltYet, Owner::kSearch},
+    {"WidenRecno", -1, handlers::WidenRecno, kHidden | kNotBuiltYet, Owner::kSearch},
+    {"WindowCascade", 1603, handlers::NotBuilt, kNotBuiltYet, Owner::kShell},
+    {"WindowCloseAll", 1604, handlers::NotBuilt, kNotBuiltYet, Owner::kShell},
+    {"WindowTile", 1602, handlers::NotBuilt, kNotBuiltYet, Owner::kShell},
+    {"WindowTileHorz", 1601, handlers::NotBuilt, kNotBuiltYet, Owner::kShell},
+    {"WindowTileVert", 1602, handlers::NotBuilt, kNotBuiltYet, Owner::kShell},
+    {"WordCount", -1, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"WordLeft", 1907, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"WordRight", 1908, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+};
+
+constexpr bool IsSortedIgnoringCase(std::span<const CommandRow> rows) {
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    if (CompareNamesIgnoringCase(rows[i - 1].Name, rows[i].Name) >= 0) return false;
+  }
+  return true;
+}
+
+constexpr bool NamesFit(std::span<const CommandRow> rows) {
+  for (const CommandRow& row : rows) {
+    if (row.Name.empty() || row.Name.size() > 23) return false;
+  }
+  return true;
+}
+
+static_assert(std::size(kCommandTable) == kCommandCount);
+static_assert(IsSortedIgnoringCase(kCommandTable), "LookupCommand bisects the table");
+static_assert(NamesFit(kCommandTable));
+
+}  // namespace
+
+std::span<const CommandRow> CommandTable() { return kCommandTable; }
+
+const CommandRow* LookupCommand(std::string_view name) {
+  std::size_t low = 0;
+  std::size_t high = std::size(kCommandTable);
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    const int order = values::CompareNoCase(name, kCommandTable[mid].Name);
+    if (order == 0) return &kCommandTable[mid];
+    if (order < 0) {
+      high = mid;
+    } else {
+      low = mid + 1;
+    }
+  }
+  return nullptr;
+}
+
+const CommandRow* LookupMenuCommand(std::int32_t menu_id) {
+  if (menu_id == kNoMenu) return nullptr;
+  for (const CommandRow& row : kCommandTable) {
+    if (row.MenuId == menu_id) return &row;
+  }
+  return nullptr;
+}
+
+std::string_view OwnerName(Owner owner) {
+  switch (owner) {
+    case Owner::kCommandLanguage:
+      return "command language";
+    case Owner::kDatabaseFiles:
+      return "database files";
+    case Owner::kReindex:
+      return "reindex";
+    case Owner::kImport:
+      return "import";
+    case Owner::kExport:
+      return "export";
+    case Owner::kPrint:
+      return "print formats";
+    case Owner::kShutdown:
+      return "start-up and shutdown";
+    case Owner::kRecords:
+      return "records and fields";
+    case Owner::kKinship:
+      return "record names and kinship";
+    case Owner::kDefinitions:
+      return "field types and record types";
+    case Owner::kSearch:
+      return "query evaluation";
+    case Owner::kWordIndex:
+      return "word index";
+    case Owner::kHitLists:
+      return "hit lists";
+    case Owner::kSearchForms:
+      return "search dialog and query-by-form";
+    case Owner::kGlossary:
+      return "expressions and glossary";
+    case Owner::kLayouts:
+      return "screen layouts";
+    case Owner::kFieldEditor:
+      return "record view and field editor";
+    case Owner::kShell:
+      return "application shell windows and dialogs";
+    case Owner::kDataExchange:
+      return "data exchange";
+    case Owner::kDialling:
+      return "dialling";
+  }
+  return "";
+}
+
+}  // namespace commands
