@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Regenerates src/app/message_table.inc from the design text: every numbered message with its
 text, verbatim, and the file extensions by number. Run from the repository root:
-    python3 tools/extract_messages.py ../shared/spec.md > src/app/message_table.inc
+    python3 tools/extract_messages.py DESIGN_TEXT > src/app/message_table.inc
 """
 import re
 import sys
