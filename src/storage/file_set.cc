@@ -1,5 +1,7 @@
 #include "storage/file_set.h"
 
+#include <iterator>
+
 #include "app/activity_log.h"
 #include "app/messages.h"
 #include "app/show_message.h"
@@ -31,9 +33,11 @@ bool CopyDatabaseFiles(std::string_view from, std::string_view to) {
 }
 
 bool RenameDatabaseFiles(std::string_view from, std::string_view to) {
-  for (unsigned ext : kIndexAndTable) {
-    if (!MoveOne(from, to, ext)) {
+  for (std::size_t i = 0; i < std::size(kIndexAndTable); ++i) {
+    if (!MoveOne(from, to, kIndexAndTable[i])) {
       app::LogDiagnostic(kDiagRenameFailed);
+      // Files already moved go back, so that neither name is left with half a database.
+      while (i > 0) (void)MoveOne(to, from, kIndexAndTable[--i]);
       return false;
     }
   }

@@ -9,8 +9,8 @@ namespace storage {
 // Copies the set to a new base name, overwriting existing targets: dir, occ, rot and trm must
 // all copy; hit, bar and def are copied when they can be; tex last, and its copy is the result.
 [[nodiscard]] bool CopyDatabaseFiles(std::string_view from, std::string_view to);
-// Renames dir, occ, rot and trm (stopping at the first failure), then hit and net when they
-// can be, then tex. A failure is diagnostic code 121.
+// Renames dir, occ, rot and trm (stopping at the first failure and moving back those already
+// renamed), then hit and net when they can be, then tex. A failure is diagnostic code 121.
 [[nodiscard]] bool RenameDatabaseFiles(std::string_view from, std::string_view to);
 // Deletes dir, occ, rot, trm, hit, net and tex. A read-only file is deleted only when message
 // 469 is answered Yes. A failure does not stop the others; true when every file that existed
