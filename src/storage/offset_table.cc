@@ -47,6 +47,7 @@ bool WalkFile(const platform::File& rot, std::uint64_t first, Visit visit) {
 // missing entries 0.
 bool LoadBlocks(Database* db) {
   db->Offsets.Blocks.clear();
+  db->Offsets.FreeHint = 0;
   std::array<std::uint8_t, kBlockBytes> bytes{};
   for (std::uint32_t k = 0; k < kMaxOffsetBlocks; ++k) {
     std::size_t got = 0;
@@ -89,6 +90,7 @@ bool SetRecordOffset(Database* db, std::uint32_t number, std::uint32_t offset) {
     std::uint32_t* entry = MemoryEntry(db, number);
     if (entry == nullptr) return false;
     *entry = offset;
+    if (offset == 0 && number < db->Offsets.FreeHint) db->Offsets.FreeHint = number;
     return true;
   }
   return WriteEntry(*db, number, offset);
@@ -101,18 +103,24 @@ bool ClearRecordNumber(Database* db, std::uint32_t number) {
 std::uint32_t AllocateRecordNumber(Database* db, std::uint32_t offset) {
   if (IsClosed(*db) || offset == 0) return kNone;
   if (InMemory(*db)) {
+    // The hint spares a walk over the full blocks at the start of the table on every new record.
     std::vector<std::vector<std::uint32_t>>& blocks = db->Offsets.Blocks;
-    for (std::uint32_t k = 0; k < blocks.size(); ++k) {
-      for (std::uint32_t i = 0; i < kOffsetBlockEntries; ++i) {
+    const std::uint32_t hint = db->Offsets.FreeHint;
+    for (std::uint32_t k = hint / kOffsetBlockEntries; k < blocks.size(); ++k) {
+      const std::uint32_t first = k == hint / kOffsetBlockEntries ? hint % kOffsetBlockEntries : 0;
+      for (std::uint32_t i = first; i < kOffsetBlockEntries; ++i) {
         if (blocks[k][i] == 0) {
           blocks[k][i] = offset;
+          db->Offsets.FreeHint = k * kOffsetBlockEntries + i + 1;
           return k * kOffsetBlockEntries + i;
         }
       }
     }
     if (blocks.size() >= kMaxOffsetBlocks) return kNone;
     blocks.emplace_back(kOffsetBlockEntries, 0).front() = offset;
-    return static_cast<std::uint32_t>(blocks.size() - 1) * kOffsetBlockEntries;
+    const auto number = static_cast<std::uint32_t>(blocks.size() - 1) * kOffsetBlockEntries;
+    db->Offsets.FreeHint = number + 1;
+    return number;
   }
   std::uint64_t free_number = kNone;
   if (!WalkFile(db->Rot, 0, [&](std::uint64_t n, std::uint32_t entry) {
@@ -213,6 +221,7 @@ bool CreateOffsetTable(Database* db) {
   db->Rot = std::move(created);
   db->Offsets.Direct = IsReadOnly(*db) || IsShared(*db);
   db->Offsets.Blocks.clear();
+  db->Offsets.FreeHint = 0;
   if (!db->Offsets.Direct) db->Offsets.Blocks.emplace_back(kOffsetBlockEntries, 0);
   return true;
 }

@@ -17,6 +17,7 @@ struct Database;
 struct OffsetTable {
   bool Direct = false;  // every access goes to the rot file
   std::vector<std::vector<std::uint32_t>> Blocks;  // held in memory: block k = entries 1024k...
+  std::uint32_t FreeHint = 0;  // held in memory: every entry below this number is not 0
 };
 
 // The offset of record `number`; kNone for a free number, a number beyond the table, a short
