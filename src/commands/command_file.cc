@@ -1,7 +1,6 @@
 #include "commands/command_file.h"
 
 #include "app/settings.h"
-#include "commands/os_text.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 
@@ -27,7 +26,7 @@ std::string CommandFileLine(std::string_view text, std::size_t max_line) {
 
 bool ReadCommandFile(std::string_view path, std::string* line) {
   std::string bytes;
-  if (!platform::ReadWholeFile(OsPath(path), &bytes)) return false;
+  if (!platform::ReadWholeFile(path, &bytes)) return false;
   const std::string text = platform::DecodeTextFileBytes(bytes, app::Settings().CodePage);
   *line = CommandFileLine(text, app::Settings().MaxLine);
   return true;

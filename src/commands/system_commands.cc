@@ -2,6 +2,7 @@
 // interface (absent here), the current directory, the activity log, text typed into the current
 // field, and the main and database windows (through the shell's state and hooks).
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/activity_log.h"
@@ -11,7 +12,6 @@
 #include "commands/argument_reader.h"
 #include "commands/dispatcher.h"
 #include "commands/handlers.h"
-#include "commands/os_text.h"
 #include "commands/seams.h"
 #include "commands/shell_state.h"
 #include "platform/paths.h"
@@ -49,7 +49,7 @@ std::vector<std::string> SplitParameters(std::string_view text) {
       }
       ++at;
     }
-    words.push_back(OsPath(word));
+    words.push_back(std::move(word));
   }
   return words;
 }
@@ -62,7 +62,7 @@ bool HasExtension(std::string_view name) {
 }
 
 bool ChangeDirectoryTo(std::string_view directory) {
-  if (platform::ChangeDirectory(OsPath(directory))) return true;
+  if (platform::ChangeDirectory(directory)) return true;
   app::ShowMessage(app::kButtonOk, 300, {directory});
   return false;
 }
@@ -103,7 +103,7 @@ CommandResult Run() {
   if (whole.empty()) return CommandResult::kDone;
   std::size_t split = 0;
   while (split < whole.size() && !IsCommandWhiteSpace(whole[split])) ++split;
-  const std::string program = OsPath(whole.substr(0, split));
+  const std::string program(whole.substr(0, split));
   const std::vector<std::string> parameters = SplitParameters(whole.substr(split));
   if (platform::StartProgram(program, parameters)) return CommandResult::kDone;
   if (HasExtension(program) && platform::OpenDocument(program)) return CommandResult::kDone;
@@ -138,11 +138,8 @@ CommandResult Cd() {
 }
 
 CommandResult CdApplication() {
-  // The program directory comes from the system already in its own encoding.
-  const std::string directory = platform::ProgramDirectory();
-  if (platform::ChangeDirectory(directory)) return CommandResult::kDone;
-  app::ShowMessage(app::kButtonOk, 300, {directory});
-  return CommandResult::kFailed;
+  return ChangeDirectoryTo(platform::ProgramDirectory()) ? CommandResult::kDone
+                                                         : CommandResult::kFailed;
 }
 
 CommandResult CdDatabase() {
@@ -201,7 +198,7 @@ CommandResult MoveWindow() {
   rect.Height = IntegerArgument(Argument(first + 3));
   if (count >= 5) {
     const std::string path =
-        platform::AbsolutePath(OsPath(storage::DatabaseFilePath(Argument(1), app::kExtTex)));
+        platform::AbsolutePath(storage::DatabaseFilePath(Argument(1), app::kExtTex));
     if (Hooks().MoveDatabaseWindow != nullptr) (void)Hooks().MoveDatabaseWindow(path, rect);
     return CommandResult::kDone;
   }
