@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/activity_log.h"
+#include "search/index_bytes.h"
 #include "search/index_diagnostics.h"
 #include "search/index_disk_full.h"
 #include "search/occurrence_block.h"
@@ -11,6 +12,23 @@
 
 namespace search {
 namespace {
+
+// The list bytes with `record` added at the end, when it is greater than every number there;
+// false otherwise, and for lists that do not decode (the full decode then reports them).
+bool AppendToList(std::span<const std::uint8_t> list, bool packed, std::uint32_t record,
+                  std::vector<std::uint8_t>* out) {
+  if (packed) return AppendToPackedList(list, record, out);
+  if (list.size() < 4 || list.size() % 4 != 0) return false;
+  const std::size_t n = list.size() / 4;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (Load32(list.data() + 4 * i) <= Load32(list.data() + 4 * (i - 1))) return false;
+  }
+  if (record <= Load32(list.data() + list.size() - 4)) return false;
+  out->assign(list.begin(), list.end());
+  out->resize(list.size() + 4);
+  Store32(out->data() + list.size(), record);
+  return true;
+}
 
 struct LoadedBlock {
   std::uint32_t Offset = 0;
@@ -23,7 +41,13 @@ bool Fail(unsigned code, std::uint32_t offset) {
   return false;
 }
 
-bool LoadBlock(const OccurrenceFile& occ, std::uint32_t offset, LoadedBlock* block) {
+// Reads and checks a block in use. With `append` (a record number), a list whose numbers all lie
+// below it is not decoded: *appended receives the list bytes with the number added, and
+// block->Numbers stays empty. Records are mostly indexed in ascending order, so this keeps adding
+// to a long list from costing a decode and an encode of the whole list.
+bool LoadBlock(const OccurrenceFile& occ, std::uint32_t offset, LoadedBlock* block,
+               std::uint32_t append = kNoRecords,
+               std::vector<std::uint8_t>* appended = nullptr) {
   std::uint64_t size = 0;
   if (!platform::FileSize(occ.File, &size)) return Fail(kDiagOccurrenceRead, offset);
   if (std::uint64_t{offset} + kOccurrenceHeaderSize > size) {
@@ -42,6 +66,12 @@ bool LoadBlock(const OccurrenceFile& occ, std::uint32_t offset, LoadedBlock* blo
   std::vector<std::uint8_t> list(header.Used - kOccurrenceHeaderSize);
   if (!platform::ReadExactAt(occ.File, offset + kOccurrenceHeaderSize, list)) {
     return Fail(kDiagOccurrenceRead, offset);
+  }
+  if (appended != nullptr && append != kNoRecords && header.Packed == occ.Packed &&
+      AppendToList(list, header.Packed, append, appended)) {
+    block->Offset = offset;
+    block->Header = header;
+    return true;
   }
   std::vector<std::uint32_t> numbers;
   if (!DecodeOccurrenceList(list, header.Packed, &numbers) || numbers.empty()) {
@@ -115,12 +145,20 @@ void FreeBlock(OccurrenceFile* occ, std::uint32_t offset, std::uint32_t capacity
 
 // Stores the new list of a loaded block: in place when it fits, else in a new block, freeing the
 // old one only once the new one is written.
+bool StoreBytes(OccurrenceFile* occ, const LoadedBlock& block, std::span<const std::uint8_t> list,
+                std::uint32_t* new_value);
+
 bool StoreList(OccurrenceFile* occ, const LoadedBlock& block,
                std::span<const std::uint32_t> numbers, std::uint32_t* new_value) {
   std::vector<std::uint8_t> list;
   if (!EncodeOccurrenceList(numbers, occ->Packed, &list)) {
     return Fail(kDiagOccurrenceWrite, block.Offset);
   }
+  return StoreBytes(occ, block, list, new_value);
+}
+
+bool StoreBytes(OccurrenceFile* occ, const LoadedBlock& block, std::span<const std::uint8_t> list,
+                std::uint32_t* new_value) {
   if (kOccurrenceHeaderSize + list.size() <= block.Header.Capacity) {
     std::vector<std::uint8_t> image = BlockImage(*occ, block.Header.Capacity, list, 0);
     if (!platform::WriteAt(occ->File, block.Offset, image)) {
@@ -171,7 +209,9 @@ bool AddOccurrence(OccurrenceFile* occ, std::uint32_t value, std::uint32_t recor
     return CreateOccurrences(occ, pair, new_value);
   }
   LoadedBlock block;
-  if (!LoadBlock(*occ, value, &block)) return false;
+  std::vector<std::uint8_t> appended;
+  if (!LoadBlock(*occ, value, &block, record, &appended)) return false;
+  if (!appended.empty()) return StoreBytes(occ, block, appended, new_value);
   auto at = std::lower_bound(block.Numbers.begin(), block.Numbers.end(), record);
   if (at != block.Numbers.end() && *at == record) {
     *new_value = value;

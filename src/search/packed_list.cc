@@ -132,4 +132,55 @@ bool UnpackRecordNumbers(std::span<const std::uint8_t> bytes,
   return true;
 }
 
+bool AppendToPackedList(std::span<const std::uint8_t> bytes, std::uint32_t number,
+                        std::vector<std::uint8_t>* out) {
+  // One pass over the bytes: the last number, and where the count of a final run pair sits.
+  const std::size_t size = bytes.size();
+  if (size < 4) return false;
+  std::uint32_t last = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+                       (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+  std::size_t at = 4;
+  std::size_t run_count_at = 0;  // 0: the list does not end with a run pair
+  while (at < size) {
+    const std::uint8_t b = bytes[at];
+    std::uint64_t next = 0;
+    run_count_at = 0;
+    if (b == 0) {
+      if (size - at < 4) return false;
+      next = (std::uint32_t{bytes[at + 1]} << 16) | (std::uint32_t{bytes[at + 2]} << 8) |
+             std::uint32_t{bytes[at + 3]};
+      at += 4;
+    } else if (b == kRunByte) {
+      if (size - at < 2) return false;
+      next = std::uint64_t{last} + bytes[at + 1];
+      run_count_at = at + 1;
+      at += 2;
+      if (next == last) continue;  // a run of 0 adds nothing
+    } else if (b < 0x80) {
+      next = std::uint64_t{last} + b;
+      at += 1;
+    } else {
+      if (size - at < 2) return false;
+      next = std::uint64_t{last} + ((std::uint32_t{b} & 0x7F) << 8) + bytes[at + 1];
+      at += 2;
+    }
+    if (next <= last || next > 0xFFFFFFFFu) return false;
+    last = static_cast<std::uint32_t>(next);
+  }
+  if (number <= last || number >= kPackedNumberLimit) return false;
+  std::vector<std::uint8_t> result(bytes.begin(), bytes.end());
+  const std::uint32_t step = number - last;
+  if (step == 1 && run_count_at != 0 && result[run_count_at] < kMaxRun) {
+    result[run_count_at] = static_cast<std::uint8_t>(result[run_count_at] + 1);
+  } else {
+    const std::uint32_t pair[2] = {last, number};
+    std::vector<std::uint8_t> tail;
+    std::size_t tail_size = 0;
+    if (!Encode(pair, &tail_size, &tail)) return false;
+    result.insert(result.end(), tail.begin() + 4, tail.end());
+  }
+  *out = std::move(result);
+  return true;
+}
+
 }  // namespace search

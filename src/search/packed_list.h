@@ -29,4 +29,11 @@ inline constexpr std::uint32_t kPackedNumberLimit = 0x1000000;
 [[nodiscard]] bool UnpackRecordNumbers(std::span<const std::uint8_t> bytes,
                                        std::vector<std::uint32_t>* numbers);
 
+// Appending to a packed list without unpacking it: `bytes` is a whole packed list (not empty) and
+// `number` must be greater than its last number. On success *out receives the list's new bytes
+// (the old ones with the last run's count raised, or new bytes added at the end). False, out
+// unchanged, when the bytes are damaged or the number is not greater than the last one.
+[[nodiscard]] bool AppendToPackedList(std::span<const std::uint8_t> bytes, std::uint32_t number,
+                                      std::vector<std::uint8_t>* out);
+
 }  // namespace search

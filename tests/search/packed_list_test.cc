@@ -98,5 +98,41 @@ TEST(PackedList, RoundTripsMixedSteps) {
   EXPECT_EQ(numbers, back);
 }
 
+// Appending without unpacking gives the bytes a full packing of the longer list gives.
+TEST(PackedList, AppendingMatchesPackingTheLongerList) {
+  struct Case {
+    const char* Name;
+    std::vector<std::uint32_t> Numbers;
+    std::uint32_t Added;
+  };
+  const Case kCases[] = {
+      {"extends a run", {5, 6, 7}, 8},
+      {"starts a run", {5, 7}, 8},
+      {"full run starts another", Range(1, 256), 257},
+      {"one-byte step", {5}, 100},
+      {"two-byte step", {5, 6}, 5000},
+      {"absolute", {5, 6}, 900000},
+      {"after absolute", {5, 900000}, 900001},
+      {"after two-byte step", {5, 5000}, 5001},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(PackRecordNumbers(c.Numbers, &bytes));
+    std::vector<std::uint8_t> appended;
+    ASSERT_TRUE(AppendToPackedList(bytes, c.Added, &appended));
+    std::vector<std::uint32_t> longer = c.Numbers;
+    longer.push_back(c.Added);
+    std::vector<std::uint8_t> expected;
+    ASSERT_TRUE(PackRecordNumbers(longer, &expected));
+    EXPECT_EQ(expected, appended);
+  }
+  std::vector<std::uint8_t> bytes = {0, 0, 0, 5, 1, 2};
+  std::vector<std::uint8_t> out = {9};
+  EXPECT_FALSE(AppendToPackedList(bytes, 7, &out));  // not above the last number
+  EXPECT_FALSE(AppendToPackedList(std::vector<std::uint8_t>{0, 0, 0, 5, 0x81}, 9, &out));
+  EXPECT_EQ(std::vector<std::uint8_t>{9}, out);
+}
+
 }  // namespace
 }  // namespace search
