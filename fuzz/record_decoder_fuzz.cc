@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "storage/record_codec.h"
@@ -15,7 +16,14 @@ bool Same(const storage::StoredRecord& a, const storage::StoredRecord& b) {
   for (std::size_t i = 0; i < a.Fields.size(); ++i) {
     const storage::StoredField& x = a.Fields[i];
     const storage::StoredField& y = b.Fields[i];
-    if (x.TypeCode != y.TypeCode || x.DataType != y.DataType || x.Text != y.Text) return false;
+    if (x.TypeCode != y.TypeCode || x.DataType != y.DataType) return false;
+    // A value's text loses its leading blanks on the way to its key.
+    std::string_view text = x.Text;
+    if (!storage::StoresText(x.DataType)) {
+      const std::size_t start = text.find_first_not_of(' ');
+      text = start == std::string_view::npos ? std::string_view() : text.substr(start);
+    }
+    if (text != y.Text) return false;
   }
   return a.RecordType == b.RecordType && a.RecordName == b.RecordName &&
          a.Parents == b.Parents && a.Children == b.Children;
