@@ -27,6 +27,7 @@ struct PostedLine {
 
 struct DispatcherState {
   int Depth = 0;
+  int Nesting = 0;  // command lines run by commands, one inside another
   Slots Arguments;
   const CommandRow* Last = nullptr;     // the last command other than Repeat
   const CommandRow* Current = nullptr;  // the command whose handler runs
@@ -247,6 +248,14 @@ std::string JoinArguments() {
 
 CommandResult RunNestedCommandLine(std::string_view text) {
   DispatcherState& st = State();
+  if (st.Nesting >= kMaxNesting) {
+    // A command file that runs itself, or conditions nested without end: stop before the stack
+    // runs out.
+    app::ShowMessage(app::kButtonOk, 302, {CurrentCommandName()});
+    RecordFailure(FailureKind::kFailed, CurrentCommandName());
+    return CommandResult::kFailed;
+  }
+  ++st.Nesting;
   Slots saved = std::exchange(st.Arguments, Slots{});
   const CommandRow* current = st.Current;
   st.Current = nullptr;
@@ -254,6 +263,7 @@ CommandResult RunNestedCommandLine(std::string_view text) {
   const unsigned failures_before = st.FailureCount;
   const int ran = RunCommandLine(text);
   ++st.Depth;
+  --st.Nesting;
   st.Current = current;
   st.Arguments = std::move(saved);
   // A refused line (a repeated command may not start one) recorded nothing: it is not a failure.

@@ -18,6 +18,7 @@
 namespace commands {
 
 inline constexpr int kArgumentSlots = 10;
+inline constexpr int kMaxNesting = 64;
 
 // Diagnostic code logged (with the command's name) by a command whose owner is not built yet.
 inline constexpr unsigned kDiagNotBuilt = 3101;
@@ -53,7 +54,8 @@ int RunPostedCommands();
 // For handlers that run command lines of their own: the inner line runs one level down with
 // empty slots and sees only its own arguments; the handler's slots come back afterwards.
 // kDone when the line ran (or was refused because a repeated command runs), kFailed when it
-// stopped.
+// stopped. Lines nest at most kMaxNesting deep: one deeper shows 302 "Problem with '%s'." with
+// the running command's name and fails.
 [[nodiscard]] CommandResult RunNestedCommandLine(std::string_view text);
 
 // Repeat: calls the last command's handler `count` times (slot 1, default 1) with the slots

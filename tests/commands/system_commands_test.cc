@@ -84,6 +84,17 @@ TEST_F(CommandTest, CommandFileThatCannotBeReadFailsTheLine) {
   EXPECT_EQ(FailureKind::kUnknownCommand, LastCommandFailure().Kind);
 }
 
+TEST_F(CommandTest, CommandFileThatRunsItselfStops) {
+  testing_support::TempDir dir;
+  const std::string path = dir.File("loop.cmd");
+  WriteFile(path, "Insert(again)\nFileCommand(\"" + path + "\")\n");
+  EXPECT_EQ(0, RunCommandLine("FileCommand(\"" + path + "\") Insert(after)"));
+  EXPECT_EQ(static_cast<std::size_t>(kMaxNesting), Recorded().Typed.size());
+  ASSERT_EQ(1u, Recorded().Messages.size());
+  EXPECT_EQ(app::FormatMessage(302, {"FileCommand"}), Recorded().Messages[0].Text);
+  EXPECT_EQ(0, CommandDepth());
+}
+
 TEST_F(CommandTest, CdChangesTheCurrentDirectory) {
   testing_support::TempDir dir;
   const std::filesystem::path before = std::filesystem::current_path();
