@@ -26,7 +26,8 @@ std::uint32_t StatusWord() {
   set(db.HasPassword && db.PasswordForbidsChanges, kStatusPasswordLocked);
   set(db.BatchMode, kStatusBatchMode);
   set(!db.Shared, kStatusNotShared);
-  set(db.SynonymsAvailable, kStatusSynonyms);
+  set(db.SynonymListLoaded && (app::Settings().SearchFlags & kSearchSynonyms) != 0,
+      kStatusSynonyms);
   set(Shell().DatabaseShow == WindowShow::kMaximized, kStatusDatabaseMaximized);
 
   const seam::RecordStatus record = seam::ShownRecord();

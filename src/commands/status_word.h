@@ -39,6 +39,8 @@ inline constexpr std::uint32_t kStatusPasswordLocked = 0x10000000;
 
 // ViewFlags bit: the button bar is shown. Stored in settings files: never renumber it.
 inline constexpr std::uint32_t kViewButtonBar = 0x1;
+// SearchFlags bits that ask for synonyms. Stored in settings files: never renumber them.
+inline constexpr std::uint32_t kSearchSynonyms = 0x2 | 0x10;
 
 [[nodiscard]] std::uint32_t StatusWord();
 
