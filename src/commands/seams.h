@@ -25,8 +25,8 @@ struct DatabaseStatus {
   bool PasswordForbidsChanges = false;
   bool BatchMode = false;  // database flag 0x0008
   bool Shared = false;
-  bool SynonymsAvailable = false;  // a synonym list is loaded and SearchFlags asks for synonyms
-  std::string Path;                // of the database's tex file
+  bool SynonymListLoaded = false;
+  std::string Path;  // of the database's tex file
 };
 [[nodiscard]] DatabaseStatus ActiveDatabase();
 
