@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/codepage.h"
 #include "platform/system.h"
 
 extern char** environ;
@@ -12,8 +13,8 @@ namespace platform {
 
 bool StartProgram(std::string_view program, const std::vector<std::string>& args) {
   std::vector<std::string> words;
-  words.emplace_back(program);
-  words.insert(words.end(), args.begin(), args.end());
+  words.push_back(ToOsText(program));
+  for (const std::string& arg : args) words.push_back(ToOsText(arg));
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
