@@ -1,7 +1,8 @@
 // Indexing throughput of the word index: every record of a corpus (ORVALION_CORPUS names its
 // NAME.tsv, one record per line, Title TAB Body, UTF-8) enters a fresh index one record at a time
 // through CollectRecordTerms and IndexNewRecord, as record creation does. Reports records and
-// terms per second and the sizes of the term and occurrence files.
+// terms per second and the sizes of the term and occurrence files, for a 5-slot block cache and
+// for a large one.
 //
 //   ORVALION_CORPUS=/path/large.tsv ./index_bench
 //   ORVALION_BENCH_RECORDS=20000 limits the run to the first records (for profiling).
@@ -86,7 +87,8 @@ void BM_IndexCorpus(benchmark::State& state) {
     search::IndexOptions options;
     options.Values = table;
     search::Index index;
-    if (!search::CreateIndex(paths, options, &index)) {
+    if (!search::CreateIndex(paths, options, &index) ||
+        !search::SetCacheSlots(&index, static_cast<int>(state.range(0)))) {
       state.SkipWithError("cannot create the index");
       return;
     }
@@ -134,7 +136,9 @@ void BM_IndexCorpus(benchmark::State& state) {
   state.counters["block_reads"] = static_cast<double>(block_reads);
 }
 
-BENCHMARK(BM_IndexCorpus)->Iterations(1)->Unit(benchmark::kSecond);
+// The argument is the number of cache slots: 5 as in everyday use, and a large cache as a
+// reindex would give itself.
+BENCHMARK(BM_IndexCorpus)->Arg(5)->Arg(1024)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

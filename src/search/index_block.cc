@@ -33,13 +33,17 @@ bool ValidTermBlock(ConstBlockBytes b) {
   const std::size_t key_start = BlockKeyStart(b);
   if (BlockDepth(b) > 15) return false;
   if (key_start > size || kBlockHeadSize + kEntrySize * n > key_start) return false;
+  // Keys of a damaged block may overlap; their sizes must still add up to no more than the key
+  // area, or repacking them (a deletion, a split) would run over the entries.
+  std::size_t key_bytes = 0;
   for (std::size_t i = 0; i < n; ++i) {
     std::size_t at = KeyOffset(b, i);
     if (at < key_start || at >= size) return false;
     std::size_t length = b[at];
     if (length < 2 || at + 1 + length > size) return false;
+    key_bytes += 1 + length;
   }
-  return true;
+  return key_bytes <= size - key_start;
 }
 
 std::size_t BlockFreeBytes(ConstBlockBytes b) {

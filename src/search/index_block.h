@@ -51,8 +51,9 @@ void InitTermBlock(BlockBytes b, std::uint16_t depth);
 
 // True when the head and every entry lie inside the block: the entries end at or before the key
 // area, the key area starts inside the block, every key offset is inside the key area, and every
-// key (length byte and bytes, at least the two code bytes after the length) ends inside the block. Key order
-// is not checked here (that is CheckIndex's work).
+// key (length byte and bytes, at least the two code bytes after the length) ends inside the
+// block, and the keys together need no more room than the key area has. Key order is not checked
+// here (that is CheckIndex's work).
 [[nodiscard]] bool ValidTermBlock(ConstBlockBytes b);
 
 // True when a key of `key_size` bytes (length byte included) fits as one more entry.
