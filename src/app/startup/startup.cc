@@ -1,0 +1,211 @@
+#include "app/startup/startup.h"
+
+#include "app/activity_log.h"
+#include "app/recent_lists.h"
+#include "app/settings.h"
+#include "app/show_message.h"
+#include "app/startup/global_definitions.h"
+#include "app/startup/global_lists.h"
+#include "app/startup/home_directory.h"
+#include "app/startup/test_locking.h"
+#include "commands/command_file.h"
+#include "commands/dispatcher.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "search/char_values.h"
+#include "storage/database_open.h"
+#include "storage/database_seams.h"
+#include "storage/file_names.h"
+#include "values/case_table.h"
+#include "values/intl_settings.h"
+
+namespace startup {
+namespace {
+
+constexpr unsigned kMsgCannotOpen = 300;
+constexpr unsigned kMsgSaveSynonyms = 425;
+constexpr unsigned kMsgSaveGlossary = 429;
+constexpr unsigned kMsgSaveDefinitions = 459;
+// Diagnostic code of a step whose owner is not built yet (the command language uses the same).
+constexpr unsigned kDiagNotBuilt = 3101;
+
+struct State {
+  std::string HelpFile;
+  std::string StopwordPath;
+  values::CharValueTable CharValues = search::DefaultCharValueTable(1252);
+  std::vector<std::unique_ptr<storage::Database>> Databases;
+};
+
+State& TheState() {
+  static State state;
+  return state;
+}
+
+// The case tables and the code page of names follow the CodePage setting.
+void UseCodePage(unsigned code_page) {
+  values::SelectCaseTables(code_page);
+  platform::SetSystemCodePage(code_page);
+}
+
+std::string FindHelpFile() {
+  for (const std::string& directory :
+       {platform::ProgramDirectory(), HomeDirectory(), platform::ConfigDirectory()}) {
+    std::string found = ExistingFileIn(directory, "Orvalion.hlp");
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+// Steps that depend on the home directory; repeated when the settings change the code page in
+// which the command line's directory is read.
+void SettleHome(const StartRequest& request) {
+  std::optional<std::string> home;
+  if (request.Home) home = platform::FromOsText(*request.Home);
+  SetHomeDirectory(ChooseHomeDirectory(home));
+  TheState().HelpFile = FindHelpFile();
+  TheState().StopwordPath = HomeDirectory() + "stopword.lst";
+}
+
+void RunStartupCommandFile(StartReport* report) {
+  report->StartupCommandFile = FindProductFile("cmd");
+  if (report->StartupCommandFile.empty()) return;
+  std::string line;
+  if (!commands::ReadCommandFile(report->StartupCommandFile, &line)) {
+    app::ShowMessage(app::kButtonOk, kMsgCannotOpen, {report->StartupCommandFile});
+    report->StartupCommandsFailed = true;
+    return;
+  }
+  report->StartupCommandsFailed = commands::RunCommandLine(line) == 0;
+}
+
+storage::OpenMode ModeFromSettings() {
+  const std::uint32_t flags = app::Settings().FileFlags;
+  if (flags & kFileFlagReadOnly) return storage::OpenMode::kReadOnly;
+  if (flags & kFileFlagShared) return storage::OpenMode::kShared;
+  return storage::OpenMode::kNormal;
+}
+
+void OpenCommandLineDatabase(const StartRequest& request, StartReport* report) {
+  if (request.Database.empty()) return;
+  const std::string name = platform::FromOsText(request.Database);
+  report->DatabasePath = platform::AbsolutePath(storage::ReplaceExtension(name, "tex"));
+  const storage::OpenMode mode = ModeFromSettings();
+  auto db = std::make_unique<storage::Database>();
+  if (platform::FileExists(report->DatabasePath)) {
+    if (!storage::OpenDatabase(db.get(), report->DatabasePath, mode)) {
+      report->Database = DatabaseOutcome::kFailed;
+      return;
+    }
+    report->Database = DatabaseOutcome::kOpened;
+  } else if (request.CreateMissing) {
+    // A new database cannot be created read-only; it is created normal then.
+    const storage::OpenMode create_mode =
+        mode == storage::OpenMode::kShared ? mode : storage::OpenMode::kNormal;
+    if (!storage::CreateDatabase(db.get(), report->DatabasePath, create_mode)) {
+      report->Database = DatabaseOutcome::kFailed;
+      return;
+    }
+    report->Database = DatabaseOutcome::kCreated;
+  } else {
+    report->Database = DatabaseOutcome::kMissing;
+    return;
+  }
+  app::AddRecentFile(report->DatabasePath);
+  TheState().Databases.push_back(std::move(db));
+  const std::string search = platform::FromOsText(request.SearchText);
+  if (!search.empty()) report->Search = RunStartupSearch(ActiveDatabase(), search);
+}
+
+}  // namespace
+
+bool StartUp(const StartRequest& request, StartReport* report) {
+  StartReport out;
+  app::SettingsData& settings = app::Settings();
+  UseCodePage(settings.CodePage);
+  values::ReadIntlSettings(&values::Intl());
+  SettleHome(request);
+  Definitions() = BuiltInDefinitions();
+
+  const unsigned code_page_before = settings.CodePage;
+  (void)app::ReadSettings();  // a missing file is logged there; the defaults stand
+  if (settings.CodePage != code_page_before) {
+    UseCodePage(settings.CodePage);
+    SettleHome(request);
+  }
+
+  LoadGlobalDefinitions(&Definitions());
+  TheState().CharValues = search::ChooseCharValueTable(settings.CodePage, settings.CVT);
+  LoadGlobalLists(&Lists());
+  if ((settings.FileFlags & kFileFlagShared) != 0 && !TestLocking()) return false;
+
+  RunStartupCommandFile(&out);
+  OpenCommandLineDatabase(request, &out);
+  *report = std::move(out);
+  return true;
+}
+
+bool ShutDown() {
+  if (commands::CommandsPending()) return false;
+  auto& databases = TheState().Databases;
+  // The newest window closes first, as the frame closes its children.
+  while (!databases.empty()) {
+    (void)storage::CloseDatabase(databases.back().get());
+    databases.pop_back();
+  }
+  GlobalLists& lists = Lists();
+  (void)SaveChangedList(kMsgSaveSynonyms, &lists.Synonyms);
+  (void)SaveChangedList(kMsgSaveGlossary, &lists.Glossary);
+  (void)SaveChangedDefinitions(kMsgSaveDefinitions, &Definitions());
+  (void)app::WriteSettings();  // a failure is logged there
+  return true;
+}
+
+bool SaveAll() {
+  GlobalLists& lists = Lists();
+  bool ok = SaveChangedList(0, &lists.Synonyms);
+  ok = SaveChangedList(0, &lists.Glossary) && ok;
+  ok = app::WriteSettings() && ok;
+  ok = SaveChangedDefinitions(0, &Definitions()) && ok;
+  for (const auto& db : TheState().Databases) {
+    if (storage::IsClosed(*db)) continue;
+    ok = storage::SaveCurrentRecord(db.get()) && ok;
+    if (!storage::IsReadOnly(*db) && (db->Flags & storage::kDbLocalDefsReadOnly) == 0 &&
+        storage::LocalDefinitionsChanged(*db)) {
+      ok = storage::SaveLocalDefinitions(db.get()) && ok;
+    }
+  }
+  return ok;
+}
+
+std::vector<std::unique_ptr<storage::Database>>& OpenDatabases() { return TheState().Databases; }
+
+storage::Database* ActiveDatabase() {
+  auto& databases = TheState().Databases;
+  return databases.empty() ? nullptr : databases.back().get();
+}
+
+const values::CharValueTable& GlobalCharValues() { return TheState().CharValues; }
+
+const std::string& HelpFilePath() { return TheState().HelpFile; }
+
+const std::string& DefaultStopwordPath() { return TheState().StopwordPath; }
+
+SearchOutcome RunStartupSearch(storage::Database* db, std::string_view text) {
+  if (db == nullptr || storage::IsClosed(*db)) return SearchOutcome::kNone;
+  app::LogDiagnosticText(kDiagNotBuilt, text);
+  return SearchOutcome::kNotBuilt;
+}
+
+void ResetStartupState() {
+  auto& databases = TheState().Databases;
+  while (!databases.empty()) {
+    (void)storage::CloseDatabase(databases.back().get());
+    databases.pop_back();
+  }
+  TheState() = State{};
+  Lists() = GlobalLists{};
+  Definitions() = BuiltInDefinitions();
+  SetHomeDirectory(platform::ProgramDirectory());
+}
+
+}  // namespace startup

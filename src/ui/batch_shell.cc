@@ -1,0 +1,132 @@
+#include "ui/batch_shell.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "app/show_message.h"
+#include "app/startup/hit_overview.h"
+#include "app/startup/startup.h"
+#include "commands/command_file.h"
+#include "commands/dispatcher.h"
+#include "commands/shell_state.h"
+#include "platform/codepage.h"
+#include "storage/database_info.h"
+
+namespace ui {
+namespace {
+
+constexpr unsigned kMsgCannotOpen = 300;
+
+void Write(std::FILE* stream, std::string_view code_page_text) {
+  const std::string text = platform::CodePageToUtf8(code_page_text, platform::SystemCodePage());
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+void WriteLine(std::FILE* stream, std::string_view code_page_text) {
+  Write(stream, code_page_text);
+  std::fputc('\n', stream);
+}
+
+// Quiet is handled before the hook is called: the hook only runs when a box would be shown.
+std::uint32_t BatchMessageBox(std::string_view text, std::uint32_t style) {
+  WriteLine(stderr, text);
+  std::fflush(stderr);
+  return app::DefaultButton(style);
+}
+
+void PrintDatabaseInfo(const storage::Database& db) {
+  const storage::DatabaseInfo info = storage::GetDatabaseInfo(db);
+  WriteLine(stdout, "Database: " + info.Path);
+  WriteLine(stdout, "Version: " + info.Stamp);
+  WriteLine(stdout, "Code page: " + std::to_string(info.CodePage));
+  WriteLine(stdout, "Records: " + std::to_string(info.LiveRecords));
+  WriteLine(stdout, "Mode: " + info.Mode);
+}
+
+// A command whose capability is missing stops its line without a message box; say so, or the
+// exit status would be the only sign.
+void ReportNotBuilt() {
+  const commands::CommandFailure& failure = commands::LastCommandFailure();
+  if (failure.Kind != commands::FailureKind::kNotBuilt) return;
+  WriteLine(stderr, "orvalion: the command '" + failure.Command + "' is not built yet");
+}
+
+// Runs one -e or -f step; false when it failed.
+bool RunStep(const ScriptStep& step) {
+  std::string line;
+  if (step.IsFile) {
+    const std::string path = platform::FromOsText(step.Text);
+    if (!commands::ReadCommandFile(path, &line)) {
+      app::ShowMessage(app::kButtonOk, kMsgCannotOpen, {path});
+      return false;
+    }
+  } else {
+    line = platform::FromOsText(step.Text);
+  }
+  commands::ClearCommandFailures();
+  bool ok = commands::RunCommandLine(line) != 0;
+  // Buttons, data exchange and the like queue lines for after the current one.
+  if (commands::CommandsPending()) ok = commands::RunPostedCommands() != 0 && ok;
+  if (!ok) ReportNotBuilt();
+  return ok;
+}
+
+// Reports what start-up could not do with the command line; false when something failed.
+bool ReportStart(const startup::StartReport& report) {
+  bool ok = !report.StartupCommandsFailed;
+  switch (report.Database) {
+    case startup::DatabaseOutcome::kMissing:
+      app::ShowMessage(app::kButtonOk, kMsgCannotOpen, {report.DatabasePath});
+      return false;
+    case startup::DatabaseOutcome::kFailed:
+      return false;  // the open showed why
+    default:
+      break;
+  }
+  if (report.Search == startup::SearchOutcome::kNotBuilt) {
+    std::fputs("orvalion: searches cannot run yet in this build\n", stderr);
+    return false;
+  }
+  return ok && report.Search != startup::SearchOutcome::kFailed;
+}
+
+}  // namespace
+
+int RunBatch(const ProgramOptions& options) {
+  app::SetMessageBoxHook(BatchMessageBox);
+  commands::ResetShell();  // no hooks: every dialog that asks counts as cancelled
+
+  startup::StartRequest request;
+  if (options.HasHome) request.Home = options.Home;
+  request.Database = options.Database;
+  request.SearchText = options.SearchText;
+  request.CreateMissing = options.Create;
+  startup::StartReport report;
+  if (!startup::StartUp(request, &report)) return kExitFailed;
+
+  bool ok = ReportStart(report);
+  const bool search_usable = report.Search != startup::SearchOutcome::kNotBuilt &&
+                             report.Search != startup::SearchOutcome::kFailed;
+  storage::Database* db = report.Database == startup::DatabaseOutcome::kOpened ||
+                                  report.Database == startup::DatabaseOutcome::kCreated
+                              ? startup::ActiveDatabase()
+                              : nullptr;
+  if (db != nullptr && options.Info) PrintDatabaseInfo(*db);
+  if (options.Steps.empty()) {
+    if (db != nullptr && search_usable) {
+      for (const std::string& line : startup::HitListOverview(*db)) WriteLine(stdout, line);
+    }
+  } else {
+    for (const ScriptStep& step : options.Steps) ok = RunStep(step) && ok;
+  }
+  std::fflush(stdout);
+
+  if (commands::CommandsPending()) ok = commands::RunPostedCommands() != 0 && ok;
+  if (!startup::ShutDown()) ok = false;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  return ok ? kExitOk : kExitFailed;
+}
+
+}  // namespace ui
