@@ -51,8 +51,8 @@ void BM_WriteRecords(benchmark::State& state) {
     size = std::filesystem::file_size(path);
     state.ResumeTiming();
   }
-  state.counters["records_per_second"] =
-      benchmark::Counter(static_cast<double>(kRecords), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["records_per_second"] = benchmark::Counter(
+      static_cast<double>(kRecords), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["tex_bytes"] = static_cast<double>(size);
 }
 
@@ -86,8 +86,8 @@ void BM_ReadRecords(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(fields);
   (void)storage::CloseDatabase(&db);
-  state.counters["records_per_second"] =
-      benchmark::Counter(static_cast<double>(kRecords), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["records_per_second"] = benchmark::Counter(
+      static_cast<double>(kRecords), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["tex_bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
 

@@ -25,8 +25,8 @@ bool Same(const storage::StoredRecord& a, const storage::StoredRecord& b) {
     }
     if (text != y.Text) return false;
   }
-  return a.RecordType == b.RecordType && a.RecordName == b.RecordName &&
-         a.Parents == b.Parents && a.Children == b.Children;
+  return a.RecordType == b.RecordType && a.RecordName == b.RecordName && a.Parents == b.Parents &&
+         a.Children == b.Children;
 }
 
 }  // namespace

@@ -24,21 +24,21 @@ enum class OpenMode {
 };
 
 // Bits of Database::Flags (held in memory, never stored).
-inline constexpr std::uint16_t kDbReadOnly = 0x0001;          // opened so, or stopword mismatch
+inline constexpr std::uint16_t kDbReadOnly = 0x0001;  // opened so, or stopword mismatch
 inline constexpr std::uint16_t kDbShared = 0x0002;
-inline constexpr std::uint16_t kDbBatch = 0x0008;             // running over many records unseen
+inline constexpr std::uint16_t kDbBatch = 0x0008;              // running over many records unseen
 inline constexpr std::uint16_t kDbLocalDefsReadOnly = 0x0010;  // skip the definitions' change test
-inline constexpr std::uint16_t kDbFailed = 0x8000;            // no file open any longer
+inline constexpr std::uint16_t kDbFailed = 0x8000;             // no file open any longer
 
 struct Database {
-  std::string Path;  // of the tex file
+  std::string Path;                   // of the tex file
   OpenMode Mode = OpenMode::kNormal;  // as asked at open, to reopen in the same mode
   std::uint16_t Flags = kDbFailed;
   TexHeader Header;  // read once at open, written back only at close in normal mode
 
   platform::File Tex;
   platform::File Rot;
-  platform::File Occ;   // word index files: opened and closed by the index
+  platform::File Occ;  // word index files: opened and closed by the index
   platform::File Trm;
   platform::File Dir;
   platform::File Lock;  // the lock file of shared mode
@@ -48,7 +48,7 @@ struct Database {
   std::string StopwordText;  // verbatim stopword list; the stopword set is built from it
   values::CharValueTable CharValues;
   std::array<std::uint8_t, 256> FoldTable{};
-  std::vector<std::uint32_t> Hits;  // the hit list built at open
+  std::vector<std::uint32_t> Hits;             // the hit list built at open
   std::uint32_t LocalDefinitionsChecksum = 0;  // taken at open, for the change test at close
 };
 

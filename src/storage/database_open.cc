@@ -20,7 +20,7 @@ namespace {
 constexpr unsigned kDiagNoTrmTable = 119;
 constexpr unsigned kDiagNoStopwords = 123;
 constexpr std::uint64_t kTrmTableOffset = 256;
-constexpr std::uint32_t kScanDeletedSpace = 0x1;      // FileFlags
+constexpr std::uint32_t kScanDeletedSpace = 0x1;  // FileFlags
 constexpr std::uint32_t kCreateLocalDefinitions = 0x2;
 constexpr std::uint32_t kCreateLocalButtonBar = 0x4;
 
@@ -36,8 +36,10 @@ std::uint16_t ModeFlags(OpenMode mode) {
   return 0;
 }
 
-// Starts from a clean Database: whatever an earlier use left is closed without writing.
+// Starts from a clean Database. One still open is closed properly first, so that its offset
+// table and header are not lost.
 void Reset(Database* db, std::string_view path, OpenMode mode) {
+  if (!IsClosed(*db)) (void)CloseDatabase(db);
   *db = Database{};
   db->Path = DatabaseFilePath(path, app::kExtTex);
   db->Mode = mode;
@@ -96,9 +98,9 @@ bool LoadStopwordText(Database* db) {
     return false;
   }
   std::string text(length, '\0');
-  if (!platform::ReadExactAt(db->Tex, kHeaderSize,
-                             std::span<std::uint8_t>(
-                                 reinterpret_cast<std::uint8_t*>(text.data()), text.size()))) {
+  if (!platform::ReadExactAt(
+          db->Tex, kHeaderSize,
+          std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(text.data()), text.size()))) {
     return false;
   }
   db->StopwordText = std::move(text);
@@ -243,8 +245,7 @@ bool OpenDatabase(Database* db, std::string_view path, OpenMode mode) {
   NoteLocalDefinitions(db);
   BuildInitialHitList(db);
   (void)LoadCurrentRecord(db);
-  if ((app::Settings().FileFlags & kScanDeletedSpace) != 0 && !IsReadOnly(*db) &&
-      !IsShared(*db)) {
+  if ((app::Settings().FileFlags & kScanDeletedSpace) != 0 && !IsReadOnly(*db) && !IsShared(*db)) {
     (void)ScanFreeSpace(db);
     ScanIndexFreeSpace(db);
   }
@@ -282,8 +283,7 @@ bool CloseDatabase(Database* db) {
   }
   if ((db->Flags & kDbLocalDefsReadOnly) == 0 && LocalDefinitionsChanged(*db)) {
     const std::uint32_t style = app::kButtonYes | app::kButtonNo;
-    if (app::ShowMessage(style, 427, {db->Path}) ==
-        app::kButtonYes) {
+    if (app::ShowMessage(style, 427, {db->Path}) == app::kButtonYes) {
       (void)SaveLocalDefinitions(db);
     }
   }

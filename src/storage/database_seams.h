@@ -18,18 +18,18 @@ namespace storage {
 struct Database;
 
 // Word index (occ, trm, dir): filled by the index. Until then they succeed and do nothing.
-[[nodiscard]] bool CreateIndexFiles(Database* db);      // the index fills this: CreateIndex
-[[nodiscard]] bool OpenIndexFiles(Database* db);        // the index fills this: OpenIndex
-void CloseIndexFiles(Database* db);                     // the index fills this: CloseIndex
-[[nodiscard]] bool FlushIndexFiles(Database* db);       // the index fills this: flush occ and trm
-void ScanIndexFreeSpace(Database* db);                  // the index fills this: occ free list scan
+[[nodiscard]] bool CreateIndexFiles(Database* db);  // the index fills this: CreateIndex
+[[nodiscard]] bool OpenIndexFiles(Database* db);    // the index fills this: OpenIndex
+void CloseIndexFiles(Database* db);                 // the index fills this: CloseIndex
+[[nodiscard]] bool FlushIndexFiles(Database* db);   // the index fills this: flush occ and trm
+void ScanIndexFreeSpace(Database* db);              // the index fills this: occ free list scan
 
 // Words: filled by word breaking. The settings' table is the default table until then.
 [[nodiscard]] values::CharValueTable SettingsCharValueTable();  // the table last chosen
 [[nodiscard]] values::CharValueTable LegacyCharValueTable(      // built-in table before 9501
     std::span<const std::uint8_t, 8> extra_chars);
-void DeriveFoldTable(Database* db);    // word breaking fills this: fold table from CharValues
-void BuildStopwordSet(Database* db);   // word breaking fills this: TermSet from StopwordText
+void DeriveFoldTable(Database* db);   // word breaking fills this: fold table from CharValues
+void BuildStopwordSet(Database* db);  // word breaking fills this: TermSet from StopwordText
 // The global stopword list file's text for databases before 9304; false when unreadable.
 [[nodiscard]] bool GlobalStopwordText(std::string* text);  // start-up's global lists fill this
 // The home directory (command line "@dir", environment, program directory).
@@ -47,7 +47,7 @@ void KeepHitList(Database* db);          // hit lists fill this: write the hit f
 // Local definitions and button bar.
 [[nodiscard]] bool CreateLocalDefinitions(Database* db);  // definition files fill this
 [[nodiscard]] bool CreateLocalButtonBar(Database* db);    // button bars fill this
-void NoteLocalDefinitions(Database* db);   // definition files fill this: checksum at open
+void NoteLocalDefinitions(Database* db);  // definition files fill this: checksum at open
 [[nodiscard]] bool LocalDefinitionsChanged(const Database& db);  // definition files fill this
 [[nodiscard]] bool SaveLocalDefinitions(Database* db);           // definition files fill this
 

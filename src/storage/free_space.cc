@@ -37,8 +37,7 @@ bool AddFreeBlock(FreeSpaceList* list, std::uint32_t offset, std::uint32_t lengt
   return false;
 }
 
-bool AddFreeBlockKeepingLargest(FreeSpaceList* list, std::uint32_t offset,
-                                std::uint32_t length) {
+bool AddFreeBlockKeepingLargest(FreeSpaceList* list, std::uint32_t offset, std::uint32_t length) {
   if (AddFreeBlock(list, offset, length)) return true;
   if (offset == 0 || list->Entries.empty()) return false;
   std::size_t smallest = 0;

@@ -14,8 +14,8 @@ namespace storage {
 namespace {
 
 // Byte offsets of the fields: part of the file format.
-constexpr std::size_t kOffCodePage = 6, kOffTexVersion = 8, kOffFieldBarWidth = 14,
-                      kOffFlags = 15, kOffNormalClose = 16, kOffExtraChars = 18, kOffRandom = 26,
+constexpr std::size_t kOffCodePage = 6, kOffTexVersion = 8, kOffFieldBarWidth = 14, kOffFlags = 15,
+                      kOffNormalClose = 16, kOffExtraChars = 18, kOffRandom = 26,
                       kOffRecnoBase = 30, kOffPassword = 34, kOffStopCrc = 46, kOffChildX = 50,
                       kOffChildY = 52, kOffChildWidth = 54, kOffChildHeight = 56,
                       kOffChildState = 58, kOffAltStopCrc = 60;
@@ -110,8 +110,7 @@ TexHeader NewHeader(std::uint16_t code_page, std::uint32_t random) {
   TexHeader h;
   std::memcpy(h.AppName.data(), "qWin", 4);
   const std::string_view stamp = app::MessageText(510);
-  std::copy_n(stamp.begin(), std::min(stamp.size(), h.TexVersion.size() - 1),
-              h.TexVersion.begin());
+  std::copy_n(stamp.begin(), std::min(stamp.size(), h.TexVersion.size() - 1), h.TexVersion.begin());
   h.FieldBarWidth = kDefaultFieldBarWidth;
   h.CodePage = code_page;
   h.Random = random;
@@ -140,7 +139,8 @@ bool ReadHeader(const platform::File& file, TexHeader* header) {
 }
 
 bool WriteHeader(const platform::File& file, TexHeader* header) {
-  if (HeaderVersion(*header) >= kVersionHeaderChecksum) header->AltStopCrc = HeaderChecksum(*header);
+  if (HeaderVersion(*header) >= kVersionHeaderChecksum)
+    header->AltStopCrc = HeaderChecksum(*header);
   const HeaderBytes bytes = EncodeHeader(*header);
   if (!platform::WriteAt(file, 0, bytes)) {
     app::LogDiagnostic(kDiagHeaderWrite);

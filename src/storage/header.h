@@ -15,7 +15,7 @@
 namespace storage {
 
 inline constexpr std::size_t kHeaderSize = 64;
-inline constexpr std::size_t kHeaderChecksumSpan = 58;  // bytes 0 to 57 enter the checksum
+inline constexpr std::size_t kHeaderChecksumSpan = 58;         // bytes 0 to 57 enter the checksum
 inline constexpr std::uint64_t kNoOffset = ~std::uint64_t{0};  // FirstRecordOffset: bad magic
 
 // Bits of `Flags`, stored in the header.
@@ -40,8 +40,8 @@ struct TexHeader {
   std::int16_t ChildY = 0;
   std::int16_t ChildWidth = 0;
   std::int16_t ChildHeight = 0;
-  std::uint16_t ChildState = 0;              // 1 normal, 2 minimised, 3 maximised
-  std::uint32_t AltStopCrc = 0;              // 9406+: header checksum; before 9304: stopwords'
+  std::uint16_t ChildState = 0;  // 1 normal, 2 minimised, 3 maximised
+  std::uint32_t AltStopCrc = 0;  // 9406+: header checksum; before 9304: stopwords'
 };
 
 using HeaderBytes = std::array<std::uint8_t, kHeaderSize>;

@@ -201,8 +201,8 @@ bool ResetOffsetTable(Database* db, std::uint64_t byte_count) {
   if (IsClosed(*db)) return false;
   const std::vector<std::uint8_t> zeros(std::min<std::uint64_t>(byte_count, 1 << 16), 0);
   for (std::uint64_t pos = 0; pos < byte_count; pos += zeros.size()) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(zeros.size(),
-                                                                           byte_count - pos));
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(zeros.size(), byte_count - pos));
     if (!platform::WriteAt(db->Rot, pos, std::span<const std::uint8_t>(zeros.data(), n))) {
       return false;
     }

@@ -15,7 +15,7 @@ namespace storage {
 struct Database;
 
 struct OffsetTable {
-  bool Direct = false;  // every access goes to the rot file
+  bool Direct = false;                             // every access goes to the rot file
   std::vector<std::vector<std::uint32_t>> Blocks;  // held in memory: block k = entries 1024k...
   std::uint32_t FreeHint = 0;  // held in memory: every entry below this number is not 0
 };

@@ -120,8 +120,7 @@ bool DecodeRecord(std::span<const std::uint8_t> block, const DecodeOptions& opti
                   StoredRecord* record) {
   if (block.size() < kRecordHeaderSize) return false;
   const bool be = options.Macintosh;
-  const RecordHeader header =
-      DecodeRecordHeader(block.first<kRecordHeaderSize>(), be);
+  const RecordHeader header = DecodeRecordHeader(block.first<kRecordHeaderSize>(), be);
   const std::size_t end = std::min<std::size_t>(BlockLength(header), block.size());
   const std::uint32_t entries = std::min<std::uint32_t>(header.Entries, kMaxEntries);
 

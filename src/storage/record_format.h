@@ -17,12 +17,12 @@ inline constexpr std::uint32_t kMinBlockLength = 9;
 inline constexpr std::uint32_t kMaxBlockLength = 0xA00000;  // exclusive: 10,485,760
 inline constexpr std::uint32_t kMaxEntries = 161;           // 160 fields and the trailer
 inline constexpr std::uint32_t kMaxFields = kMaxEntries - 1;
-inline constexpr std::uint16_t kScrambledBit = 0x0080;      // in a stored data type word
-inline constexpr std::uint32_t kMaxTrailerName = 31;        // type name and record name
+inline constexpr std::uint16_t kScrambledBit = 0x0080;  // in a stored data type word
+inline constexpr std::uint32_t kMaxTrailerName = 31;    // type name and record name
 
 struct RecordHeader {
-  std::uint16_t Check = 0;   // low 16 bits of the block's own offset
-  std::uint32_t Length = 0;  // block length, header included; kFreeBlockBit marks a free block
+  std::uint16_t Check = 0;    // low 16 bits of the block's own offset
+  std::uint32_t Length = 0;   // block length, header included; kFreeBlockBit marks a free block
   std::uint16_t Entries = 0;  // fields plus the trailer
 };
 
@@ -34,8 +34,8 @@ struct RecordHeader {
 }
 
 // big_endian: the byte order of files of the Macintosh generation.
-[[nodiscard]] RecordHeader DecodeRecordHeader(std::span<const std::uint8_t, kRecordHeaderSize> bytes,
-                                              bool big_endian = false);
+[[nodiscard]] RecordHeader DecodeRecordHeader(
+    std::span<const std::uint8_t, kRecordHeaderSize> bytes, bool big_endian = false);
 [[nodiscard]] std::array<std::uint8_t, kRecordHeaderSize> EncodeRecordHeader(const RecordHeader& h);
 
 // A block stands at `offset` when its check word matches the offset, its length (free bit

@@ -42,15 +42,14 @@ bool ReadRecordAt(const platform::File& tex, std::uint64_t offset, RecordBuffer*
     return false;
   }
   const std::uint32_t length = BlockLength(header);
-  if (!ReserveRecordBuffer(buffer, std::uint64_t{length} +
-                                       std::uint64_t{kReadSlackPerEntry} * header.Entries)) {
+  if (!ReserveRecordBuffer(
+          buffer, std::uint64_t{length} + std::uint64_t{kReadSlackPerEntry} * header.Entries)) {
     return false;
   }
   std::copy(head.begin(), head.end(), buffer->Data.get());
-  if (!platform::ReadExactAt(
-          tex, offset + kRecordHeaderSize,
-          std::span<std::uint8_t>(buffer->Data.get() + kRecordHeaderSize,
-                                  length - kRecordHeaderSize))) {
+  if (!platform::ReadExactAt(tex, offset + kRecordHeaderSize,
+                             std::span<std::uint8_t>(buffer->Data.get() + kRecordHeaderSize,
+                                                     length - kRecordHeaderSize))) {
     app::LogDiagnostic(kDiagShortBlock);
     return false;
   }
@@ -71,9 +70,8 @@ std::uint32_t FindNextRecord(const platform::File& tex, std::uint64_t offset) {
     std::size_t got = 0;
     if (!platform::ReadAt(tex, base, chunk, &got)) return kNone;
     for (std::size_t i = 0; i + kRecordHeaderSize <= got && i < kScanChunk; ++i) {
-      const RecordHeader header =
-          DecodeRecordHeader(std::span<const std::uint8_t, kRecordHeaderSize>(&chunk[i],
-                                                                               kRecordHeaderSize));
+      const RecordHeader header = DecodeRecordHeader(
+          std::span<const std::uint8_t, kRecordHeaderSize>(&chunk[i], kRecordHeaderSize));
       if (base + i >= kNone) return kNone;
       if (IsValidRecordHeader(header, base + i)) return static_cast<std::uint32_t>(base + i);
     }

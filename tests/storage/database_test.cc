@@ -10,6 +10,7 @@
 #include "storage/database_seams.h"
 #include "storage/offset_table.h"
 #include "storage/record_blocks.h"
+#include "storage/record_io.h"
 #include "storage_test_support.h"
 
 namespace storage {
@@ -29,7 +30,8 @@ class DatabaseTest : public storage_test::StorageTest {
   template <typename Change>
   void EditHeader(const std::string& tex, Change change) {
     platform::File file;
-    ASSERT_TRUE(platform::OpenFile(tex, platform::Access::kReadWrite, platform::Share::kAll, &file));
+    ASSERT_TRUE(
+        platform::OpenFile(tex, platform::Access::kReadWrite, platform::Share::kAll, &file));
     TexHeader h;
     ASSERT_TRUE(ReadHeader(file, &h));
     change(&h);
@@ -139,8 +141,8 @@ TEST_F(DatabaseTest, DamagedFilesAreReportedAndLeftAlone) {
     EXPECT_FALSE(IsOpen(db.Rot));
     ASSERT_EQ(1u, Shown().size());
     std::string expected = c.Message;
-    expected.replace(expected.find("%s"), 2, damaged.substr(0, damaged.size() - 3) +
-                                                 (c.File == "rot" ? "rot" : "tex"));
+    expected.replace(expected.find("%s"), 2,
+                     damaged.substr(0, damaged.size() - 3) + (c.File == "rot" ? "rot" : "tex"));
     EXPECT_EQ(expected, Shown()[0]);
     if (c.Diagnostic != 0) {
       EXPECT_TRUE(Logged(c.Diagnostic));
@@ -150,6 +152,39 @@ TEST_F(DatabaseTest, DamagedFilesAreReportedAndLeftAlone) {
     EXPECT_TRUE(CloseDatabase(&db));  // a closed database: nothing happens
     EXPECT_EQ(tex_before, ReadFileBytes(tex));
   }
+}
+
+TEST_F(DatabaseTest, DamagedOffsetTableReadOnly) {
+  // A cut-off or garbage table opens; its entries fail one by one as records are read.
+  for (std::string_view rot : {std::string_view("\x40\0"), std::string_view("garbage entries!")}) {
+    SCOPED_TRACE(rot);
+    const std::string tex = MakeDatabase("db");
+    WriteFileBytes(Path("db.rot"), rot);
+    const std::string tex_before = ReadFileBytes(tex);
+    Database db;
+    ASSERT_TRUE(OpenDatabase(&db, tex, OpenMode::kReadOnly));
+    const std::uint32_t offset = LookupRecordOffset(db, 0);
+    if (rot.size() < 4) {
+      EXPECT_EQ(kNone, offset);  // a short read is none
+    } else {
+      EXPECT_FALSE(ReadRecordAt(db.Tex, offset, &SharedRecordBuffer()));
+      EXPECT_TRUE(Logged(59) || Logged(57));
+    }
+    ASSERT_TRUE(CloseDatabase(&db));
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(tex_before, ReadFileBytes(tex));
+    EXPECT_EQ(rot, ReadFileBytes(Path("db.rot")));
+  }
+}
+
+TEST_F(DatabaseTest, ReopeningAnOpenDatabaseClosesItFirst) {
+  const std::string tex = MakeDatabase("db");
+  Database db;
+  ASSERT_TRUE(OpenDatabase(&db, tex, OpenMode::kNormal));
+  ASSERT_EQ(0u, AllocateRecordNumber(&db, WriteNewRecord(&db, StoredRecord{})));
+  ASSERT_TRUE(OpenDatabase(&db, tex, OpenMode::kNormal));  // the table held in memory is kept
+  EXPECT_EQ(1u, CountRecords(db));
+  ASSERT_TRUE(CloseDatabase(&db));
 }
 
 TEST_F(DatabaseTest, NewerDatabaseIsRefused) {
@@ -257,7 +292,7 @@ TEST_F(DatabaseTest, PasswordAtOpen) {
     const char* Name;
     std::string_view Password;
     std::uint8_t Flags;
-    bool Prompt;       // a dialog is installed
+    bool Prompt;  // a dialog is installed
     const char* Typed;
     bool Opens;
     bool ChangesAllowed;

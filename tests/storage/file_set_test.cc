@@ -22,11 +22,9 @@ TEST(FileNames, ReplaceExtension) {
     std::string_view Path, Expected;
   };
   constexpr Case cases[] = {
-      {"db.tex", "db.rot"},
-      {"/a/b/db", "/a/b/db.rot"},
+      {"db.tex", "db.rot"},       {"/a/b/db", "/a/b/db.rot"},
       {"/a.b/db", "/a.b/db.rot"},  // a period in a folder name is not an extension
-      {"/a/db.", "/a/db.rot"},
-      {"/a/db.x.tex", "/a/db.x.rot"},
+      {"/a/db.", "/a/db.rot"},    {"/a/db.x.tex", "/a/db.x.rot"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Path);
@@ -45,8 +43,8 @@ class FileSetTest : public storage_test::StorageTest {
     r.Fields.push_back({0x100, 'T', "content", false});
     EXPECT_EQ(0u, AllocateRecordNumber(&db, WriteNewRecord(&db, r)));
     EXPECT_TRUE(CloseDatabase(&db));
-    for (unsigned ext : {app::kExtOcc, app::kExtTrm, app::kExtDir, app::kExtHit, app::kExtBar,
-                         app::kExtDef}) {
+    for (unsigned ext :
+         {app::kExtOcc, app::kExtTrm, app::kExtDir, app::kExtHit, app::kExtBar, app::kExtDef}) {
       WriteFileBytes(DatabaseFilePath(tex, ext), std::string(app::MessageText(ext)) + " bytes");
     }
     return tex;
@@ -60,8 +58,8 @@ TEST_F(FileSetTest, CopyNeedsTheCoreFilesOnly) {
   std::filesystem::remove(DatabaseFilePath(from, app::kExtBar));
   const std::string to = Path("to.tex");
   ASSERT_TRUE(CopyDatabaseFiles(from, to));
-  for (unsigned ext : {app::kExtTex, app::kExtRot, app::kExtOcc, app::kExtTrm, app::kExtDir,
-                       app::kExtDef}) {
+  for (unsigned ext :
+       {app::kExtTex, app::kExtRot, app::kExtOcc, app::kExtTrm, app::kExtDir, app::kExtDef}) {
     EXPECT_EQ(ReadFileBytes(DatabaseFilePath(from, ext)), ReadFileBytes(DatabaseFilePath(to, ext)));
   }
   EXPECT_FALSE(Exists(DatabaseFilePath(to, app::kExtHit)));

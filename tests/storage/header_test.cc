@@ -19,11 +19,11 @@ struct VersionCase {
   std::uint32_t Number;
 };
 constexpr VersionCase kVersionCases[] = {
-    {"Jan95", 9501}, {"Jan99", 9901},  {"Dec99", 9912}, {"Jan00", 10001},  // 00 is 2000
-    {"Jly95", 9507}, {"Jul95", 9500},                   // July is spelled "Jly"; "Jul" no month
+    {"Jan95", 9501}, {"Jan99", 9901}, {"Dec99", 9912}, {"Jan00", 10001},  // 00 is 2000
+    {"Jly95", 9507}, {"Jul95", 9500},  // July is spelled "Jly"; "Jul" no month
     {"Jun94", 9406}, {"May94", 9405}, {"Apr93", 9304}, {"Jan89", 18901},  // 89 is 2089
-    {"Jan90", 9001}, {"jan95", 9500},                   // month names match in letter case
-    {"", 10000},     {"Jan", 10001},                    // no year digits: year 0
+    {"Jan90", 9001}, {"jan95", 9500},  // month names match in letter case
+    {"", 10000},     {"Jan", 10001},   // no year digits: year 0
 };
 
 TEST(VersionNumber, Cases) {
@@ -52,8 +52,8 @@ TEST(Header, NewHeaderBytes) {
   h.ChildX = -2;
   h.ChildState = 3;
   const HeaderBytes b = EncodeHeader(h);
-  const std::uint8_t expected_start[] = {'q', 'W', 'i', 'n', 0, 0, 0xE4, 0x04,  // 1252
-                                         'J', 'a', 'n', '9', '5', 0, 85, 0};
+  const std::uint8_t expected_start[] = {'q', 'W', 'i', 'n', 0,   0, 0xE4, 0x04,  // 1252
+                                         'J', 'a', 'n', '9', '5', 0, 85,   0};
   EXPECT_EQ(0, std::memcmp(expected_start, b.data(), sizeof expected_start));
   EXPECT_EQ(0xD4, b[26]);  // Random, little-endian
   EXPECT_EQ(0xA1, b[29]);
@@ -105,8 +105,7 @@ const ReadCase kReadCases[] = {
     {"9406 checked", std::string_view("qWin\0", 5), "Jun94", false, 64, false,
      FileKind::kThisSystem},
     {"9406 good", std::string_view("qWin\0", 5), "Jun94", true, 64, true, FileKind::kThisSystem},
-    {"upper case", std::string_view("QWIN\0", 5), "Jan95", true, 64, true,
-     FileKind::kNotDatabase},
+    {"upper case", std::string_view("QWIN\0", 5), "Jan95", true, 64, true, FileKind::kNotDatabase},
     {"no zero byte", "qWinX", "Jan95", true, 64, false, FileKind::kNotDatabase},
     {"macintosh", "QRTX", "Jan95", true, 64, true, FileKind::kMacintoshGeneration},
     {"short", std::string_view("qWin\0", 5), "Jan95", true, 63, false, FileKind::kNotDatabase},
@@ -120,8 +119,8 @@ TEST_F(HeaderFile, ReadHeaderAndClassifyFile) {
     SCOPED_TRACE(c.Name);
     const HeaderBytes bytes = MakeHeaderBytes(c.Magic, c.Stamp, c.GoodChecksum);
     const std::string path = Path("h.tex");
-    storage_test::WriteFileBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                    c.Size));
+    storage_test::WriteFileBytes(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), c.Size));
     platform::File file;
     ASSERT_TRUE(platform::OpenFile(path, platform::Access::kRead, platform::Share::kAll, &file));
     TexHeader header;

@@ -54,10 +54,9 @@ TEST(RecordCodec, EntryBytes) {
   r.RecordType = "Note";
   std::vector<std::uint8_t> bytes;
   ASSERT_TRUE(EncodeRecord(r, &bytes));
-  const std::string expected = std::string("\0\0\x21\0\0\0\3\0", 8) +
-                               std::string("\x34\x12T\0\2\0Hi", 8) +
-                               std::string("\x01\x01T\0\0\0", 6) +
-                               std::string("\0\0\0\0\5\0Note\0", 11);
+  const std::string expected =
+      std::string("\0\0\x21\0\0\0\3\0", 8) + std::string("\x34\x12T\0\2\0Hi", 8) +
+      std::string("\x01\x01T\0\0\0", 6) + std::string("\0\0\0\0\5\0Note\0", 11);
   EXPECT_EQ(expected, AsString(bytes));
 }
 
@@ -141,7 +140,8 @@ TEST(RecordCodec, ScrambleIsItsOwnInverse) {
 
 TEST(RecordCodec, ValueFieldsSkipLeadingBlanksAndCalculatedKeepFormula) {
   StoredRecord r;
-  r.Fields = {{0x300, kDate, "  1/2/2020", false}, {0x301, kDate, "   ", false},
+  r.Fields = {{0x300, kDate, "  1/2/2020", false},
+              {0x301, kDate, "   ", false},
               {0x302, kCalculated, " Today()", false}};
   std::vector<std::uint8_t> bytes;
   const StoredRecord back = RoundTrip(r, &bytes);
@@ -194,8 +194,8 @@ TEST_F(RecordDecode, DamagedEntriesEndTheWalk) {
   // A block cut short of its stated length is read only as far as it goes.
   for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
     StoredRecord partial;
-    const bool ok = DecodeRecord(std::span<const std::uint8_t>(bytes.data(), cut),
-                                 DecodeOptions{}, &partial);
+    const bool ok =
+        DecodeRecord(std::span<const std::uint8_t>(bytes.data(), cut), DecodeOptions{}, &partial);
     EXPECT_EQ(cut >= kRecordHeaderSize, ok);
   }
 }
@@ -233,7 +233,10 @@ TEST(RecordCodec, MacintoshRecordsAreSwappedAndMapped) {
                            mac, &back));
   ASSERT_EQ(1u, back.Fields.size());  // the graphic field is skipped
   EXPECT_EQ(0x0100, back.Fields[0].TypeCode);
-  EXPECT_EQ("\xE4\xA4" "f^\x95", back.Fields[0].Text);
+  EXPECT_EQ(
+      "\xE4\xA4"
+      "f^\x95",
+      back.Fields[0].Text);
   EXPECT_EQ("Mac", back.RecordType);
 }
 
