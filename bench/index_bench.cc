@@ -70,10 +70,12 @@ void BM_IndexCorpus(benchmark::State& state) {
   }
   const values::CharValueTable& table = search::WesternCharValueTable();
   const search::TermSet stopwords = search::CreateTermSet(table, 0);
-  const std::string directory = platform::JoinPath(
-      platform::TemporaryDirectory(), "orvalion-index-bench-" + std::to_string(platform::ProcessId()));
+  const std::string directory =
+      platform::JoinPath(platform::TemporaryDirectory(),
+                         "orvalion-index-bench-" + std::to_string(platform::ProcessId()));
   std::filesystem::create_directories(directory);
-  const search::IndexPaths paths = search::IndexPathsFor(platform::JoinPath(directory, "bench.tex"));
+  const search::IndexPaths paths =
+      search::IndexPathsFor(platform::JoinPath(directory, "bench.tex"));
 
   std::uint64_t terms = 0;
   std::uint64_t failed = 0;

@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<search::BlockEntry> entries;
   search::CopyEntries(block, &storage, &entries);
   if (entries.size() != n) __builtin_trap();
-  const std::string key = "\x04" "key\x01\x00";
+  const std::string key =
+      "\x04"
+      "key\x01\x00";
   const std::string stored(key.data(), 6);
   if (search::KeyFits(block, stored.size())) {
     search::InsertEntry(block, n / 2, stored, 7);

@@ -10,8 +10,12 @@ namespace {
 std::uint16_t KeyOffset(ConstBlockBytes b, std::size_t i) {
   return Load16(b.data() + kBlockHeadSize + kEntrySize * i);
 }
-void SetEntryCount(BlockBytes b, std::size_t n) { Store16(b.data() + 4, static_cast<std::uint16_t>(n)); }
-void SetKeyStart(BlockBytes b, std::size_t s) { Store16(b.data() + 8, static_cast<std::uint16_t>(s)); }
+void SetEntryCount(BlockBytes b, std::size_t n) {
+  Store16(b.data() + 4, static_cast<std::uint16_t>(n));
+}
+void SetKeyStart(BlockBytes b, std::size_t s) {
+  Store16(b.data() + 8, static_cast<std::uint16_t>(s));
+}
 
 }  // namespace
 
@@ -76,7 +80,8 @@ void RemoveEntry(BlockBytes b, std::size_t at) {
   InitTermBlock(b, BlockDepth(b));
   SetBlockNext(b, next);
   SetBlockOverflow(b, overflow);
-  for (std::size_t i = 0; i < entries.size(); ++i) InsertEntry(b, i, entries[i].Key, entries[i].Value);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    InsertEntry(b, i, entries[i].Key, entries[i].Value);
 }
 
 void CopyEntries(ConstBlockBytes b, std::vector<std::uint8_t>* storage,
@@ -90,7 +95,8 @@ void CopyEntries(ConstBlockBytes b, std::vector<std::uint8_t>* storage,
   for (std::size_t i = 0; i < n; ++i) {
     std::size_t at = KeyOffset(b, i) - key_start;
     const char* key = reinterpret_cast<const char*>(storage->data() + at);
-    entries->push_back({std::string_view(key, std::size_t{storage->data()[at]} + 1), EntryValue(b, i)});
+    entries->push_back(
+        {std::string_view(key, std::size_t{storage->data()[at]} + 1), EntryValue(b, i)});
   }
 }
 

@@ -30,7 +30,9 @@ using ConstBlockBytes = std::span<const std::uint8_t>;
 
 [[nodiscard]] inline std::uint16_t BlockNext(ConstBlockBytes b) { return Load16(b.data()); }
 [[nodiscard]] inline std::uint16_t BlockOverflow(ConstBlockBytes b) { return Load16(b.data() + 2); }
-[[nodiscard]] inline std::uint16_t BlockEntryCount(ConstBlockBytes b) { return Load16(b.data() + 4); }
+[[nodiscard]] inline std::uint16_t BlockEntryCount(ConstBlockBytes b) {
+  return Load16(b.data() + 4);
+}
 [[nodiscard]] inline std::uint16_t BlockDepth(ConstBlockBytes b) { return Load16(b.data() + 6); }
 [[nodiscard]] inline std::uint16_t BlockKeyStart(ConstBlockBytes b) { return Load16(b.data() + 8); }
 inline void SetBlockNext(BlockBytes b, std::uint16_t n) { Store16(b.data(), n); }

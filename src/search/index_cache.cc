@@ -32,7 +32,8 @@ int FreeSlot(BlockCache* cache, const TermFile& file, int keep_slot) {
   for (int i = 0; i < count; ++i) {
     if (cache->Slots[static_cast<std::size_t>(i)].Block == 0 && i != keep_slot) return i;
   }
-  int chosen = static_cast<int>((platform::TickCount() & 0xFFFF) % static_cast<std::uint32_t>(count));
+  int chosen =
+      static_cast<int>((platform::TickCount() & 0xFFFF) % static_cast<std::uint32_t>(count));
   if (chosen == keep_slot) chosen = (chosen + 1) % count;
   CacheSlot& slot = cache->Slots[static_cast<std::size_t>(chosen)];
   if (!WriteSlot(&slot, file)) return -1;

@@ -52,7 +52,9 @@ void ResetCache(BlockCache* cache, int count, std::uint16_t block_size);
 [[nodiscard]] int NewTermBlock(BlockCache* cache, TermFile* file, std::uint16_t depth,
                                int keep_slot, std::uint16_t* number);
 
-inline void MarkDirty(BlockCache* cache, int slot) { cache->Slots[static_cast<std::size_t>(slot)].Dirty = true; }
+inline void MarkDirty(BlockCache* cache, int slot) {
+  cache->Slots[static_cast<std::size_t>(slot)].Dirty = true;
+}
 [[nodiscard]] inline BlockBytes SlotBytes(BlockCache* cache, int slot) {
   return cache->Slots[static_cast<std::size_t>(slot)].Bytes;
 }

@@ -101,8 +101,8 @@ void CheckTable(Checker* c, int table) {
         }
         for (std::size_t i = d; i < d + run; ++i) {
           if (t.Directory[i] != head) {
-            c->Problem(table, "directory entry " + std::to_string(i) + " disagrees with depth of block " +
-                                  std::to_string(head));
+            c->Problem(table, "directory entry " + std::to_string(i) +
+                                  " disagrees with depth of block " + std::to_string(head));
             return;
           }
         }

@@ -18,12 +18,12 @@
 namespace search {
 
 struct IndexCheckStats {
-  std::uint64_t Blocks = 0;           // data blocks reached
-  std::uint64_t OverflowBlocks = 0;   // blocks reached through an overflow link
+  std::uint64_t Blocks = 0;          // data blocks reached
+  std::uint64_t OverflowBlocks = 0;  // blocks reached through an overflow link
   std::uint64_t Keys = 0;
   std::uint64_t SingleRecordTerms = 0;
   std::uint64_t OccurrenceBlocks = 0;
-  std::uint32_t LongestChain = 0;     // blocks in the longest overflow chain
+  std::uint32_t LongestChain = 0;  // blocks in the longest overflow chain
   std::uint16_t MaxGlobalDepth = 0;
   std::uint16_t MaxLocalDepth = 0;
 };

@@ -133,7 +133,7 @@ int SeekKey(Index* index, int table, std::string_view key, SeekMode mode, IndexE
     cursor.Entry = static_cast<std::uint16_t>(at);
     CopyOut(bytes, at, current);
     return CompareForSeek(*index, table, mode, EntryKey(bytes, at), key) == 0 ? kIndexFound
-                                                                             : kIndexNotFound;
+                                                                              : kIndexNotFound;
   }
   bool via_next = false;
   std::uint16_t following = Following(bytes, &via_next);
@@ -259,13 +259,15 @@ int DeleteCurrent(Index* index, int table) {
 
 void SaveCursors(Index* index) {
   for (int t = 0; t < kMaxIndexTables; ++t) {
-    index->SavedCursors[static_cast<std::size_t>(t)] = index->Tables[static_cast<std::size_t>(t)].Cursor;
+    index->SavedCursors[static_cast<std::size_t>(t)] =
+        index->Tables[static_cast<std::size_t>(t)].Cursor;
   }
 }
 
 void RestoreCursors(Index* index) {
   for (int t = 0; t < kMaxIndexTables; ++t) {
-    index->Tables[static_cast<std::size_t>(t)].Cursor = index->SavedCursors[static_cast<std::size_t>(t)];
+    index->Tables[static_cast<std::size_t>(t)].Cursor =
+        index->SavedCursors[static_cast<std::size_t>(t)];
   }
 }
 

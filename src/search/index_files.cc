@@ -127,9 +127,8 @@ bool OpenIndex(const IndexPaths& paths, const IndexOptions& options, Index* inde
   std::array<std::uint8_t, 512> head{};
   const std::size_t head_size = stored_table ? head.size() : kTermHeaderSize;
   std::uint64_t term_size = 0;
-  bool header_ok =
-      platform::ReadExactAt(opened.Terms.File, 0, std::span(head.data(), head_size)) &&
-      platform::FileSize(opened.Terms.File, &term_size);
+  bool header_ok = platform::ReadExactAt(opened.Terms.File, 0, std::span(head.data(), head_size)) &&
+                   platform::FileSize(opened.Terms.File, &term_size);
   opened.Terms.BlockSize = Load16(head.data());
   if (opened.Terms.BlockSize < kMinBlockSize) header_ok = false;
   for (int t = 0; t < opened.TableCount; ++t) {
@@ -142,8 +141,8 @@ bool OpenIndex(const IndexPaths& paths, const IndexOptions& options, Index* inde
     app::ShowMessage(app::kButtonOk, kProblemWith, {paths.Term});
     return false;
   }
-  opened.Terms.BlockCount =
-      static_cast<std::uint32_t>(std::min<std::uint64_t>(term_size / opened.Terms.BlockSize, kMaxTermBlocks));
+  opened.Terms.BlockCount = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(term_size / opened.Terms.BlockSize, kMaxTermBlocks));
   if (stored_table) {
     std::copy_n(head.begin() + kStoredTableOffset, 256, opened.Values.Values.begin());
   }

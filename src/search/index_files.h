@@ -24,7 +24,7 @@
 namespace search {
 
 inline constexpr int kMaxIndexTables = 8;
-inline constexpr std::size_t kTermHeaderSize = 18;     // what FlushIndex rewrites
+inline constexpr std::size_t kTermHeaderSize = 18;      // what FlushIndex rewrites
 inline constexpr std::size_t kStoredTableOffset = 256;  // the character value table
 // The header block must hold the character value table; B is never smaller.
 inline constexpr std::uint16_t kMinBlockSize = 512;
@@ -45,16 +45,16 @@ struct IndexCursor {
 };
 
 struct IndexTable {
-  std::uint16_t Depth = 0;                // global depth
-  std::vector<std::uint16_t> Directory;   // 2^Depth block numbers
+  std::uint16_t Depth = 0;               // global depth
+  std::vector<std::uint16_t> Directory;  // 2^Depth block numbers
   IndexCursor Cursor;
 };
 
 // What happened to the structure since the index was opened, for tests and benchmarks.
 struct IndexStats {
-  std::uint64_t LocalSplits = 0;          // a block split without growing the directory
+  std::uint64_t LocalSplits = 0;  // a block split without growing the directory
   std::uint64_t DirectoryDoublings = 0;
-  std::uint64_t OverflowSplits = 0;       // a block at depth 15 given an overflow block
+  std::uint64_t OverflowSplits = 0;  // a block at depth 15 given an overflow block
   std::uint64_t FailedInsertions = 0;
 };
 
@@ -120,6 +120,8 @@ bool CloseIndex(Index* index);
 // Writes back dirty blocks and gives the cache `count` slots (at least kMinCacheSlots).
 [[nodiscard]] bool SetCacheSlots(Index* index, int count);
 
-[[nodiscard]] inline bool IsIndexOpen(const Index& index) { return platform::IsOpen(index.Terms.File); }
+[[nodiscard]] inline bool IsIndexOpen(const Index& index) {
+  return platform::IsOpen(index.Terms.File);
+}
 
 }  // namespace search

@@ -71,7 +71,8 @@ bool LocalSplit(Index* index, int table, std::string_view key, std::uint16_t blo
   SetBlockNext(old_bytes, new_block);
   SetBlockNext(new_bytes, old_next);
   for (const BlockEntry& entry : entries) {
-    const std::uint32_t bit = DirectoryIndex(PrefixCode(index->Values, table, entry.Key), new_depth) & 1u;
+    const std::uint32_t bit =
+        DirectoryIndex(PrefixCode(index->Values, table, entry.Key), new_depth) & 1u;
     BlockBytes into = bit ? new_bytes : old_bytes;
     InsertEntry(into, BlockEntryCount(into), entry.Key, entry.Value);
   }

@@ -34,8 +34,8 @@ int CompareSameWord(const values::CharValueTable& table, int index_type, std::st
                     std::string_view b) {
   std::string_view body_a = KeyBody(a);
   std::string_view body_b = KeyBody(b);
-  int d = CompareTermBodies(table, index_type, body_a, body_b,
-                            std::min(body_a.size(), body_b.size()));
+  int d =
+      CompareTermBodies(table, index_type, body_a, body_b, std::min(body_a.size(), body_b.size()));
   if (d != 0) return d;
   if (body_a.size() != body_b.size()) return body_a.size() < body_b.size() ? -1 : 1;
   return 0;

@@ -65,8 +65,9 @@ bool DecodeOccurrenceBlock(std::span<const std::uint8_t> bytes,
   OccurrenceHeader header = DecodeOccurrenceHeader(bytes.first<8>());
   if (header.Used < kOccurrenceHeaderSize || header.Capacity < header.Used) return false;
   if (bytes.size() < header.Used) return false;
-  return DecodeOccurrenceList(bytes.subspan(kOccurrenceHeaderSize, header.Used - kOccurrenceHeaderSize),
-                              header.Packed, numbers);
+  return DecodeOccurrenceList(
+      bytes.subspan(kOccurrenceHeaderSize, header.Used - kOccurrenceHeaderSize), header.Packed,
+      numbers);
 }
 
 }  // namespace search

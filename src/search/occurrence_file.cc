@@ -46,8 +46,7 @@ bool Fail(unsigned code, std::uint32_t offset) {
 // block->Numbers stays empty. Records are mostly indexed in ascending order, so this keeps adding
 // to a long list from costing a decode and an encode of the whole list.
 bool LoadBlock(const OccurrenceFile& occ, std::uint32_t offset, LoadedBlock* block,
-               std::uint32_t append = kNoRecords,
-               std::vector<std::uint8_t>* appended = nullptr) {
+               std::uint32_t append = kNoRecords, std::vector<std::uint8_t>* appended = nullptr) {
   std::uint64_t size = 0;
   if (!platform::FileSize(occ.File, &size)) return Fail(kDiagOccurrenceRead, offset);
   if (std::uint64_t{offset} + kOccurrenceHeaderSize > size) {
@@ -86,7 +85,8 @@ bool LoadBlock(const OccurrenceFile& occ, std::uint32_t offset, LoadedBlock* blo
 // Header and list bytes of a block in use, padded with zeros to `padded` bytes when larger.
 std::vector<std::uint8_t> BlockImage(const OccurrenceFile& occ, std::uint32_t capacity,
                                      std::span<const std::uint8_t> list, std::size_t padded) {
-  std::vector<std::uint8_t> image(std::max<std::size_t>(kOccurrenceHeaderSize + list.size(), padded));
+  std::vector<std::uint8_t> image(
+      std::max<std::size_t>(kOccurrenceHeaderSize + list.size(), padded));
   OccurrenceHeader header{capacity, static_cast<std::uint32_t>(kOccurrenceHeaderSize + list.size()),
                           occ.Packed};
   EncodeOccurrenceHeader(header, std::span<std::uint8_t, 8>(image.data(), 8));
@@ -95,8 +95,7 @@ std::vector<std::uint8_t> BlockImage(const OccurrenceFile& occ, std::uint32_t ca
 }
 
 // Writes a list into a block taken from the free list or appended at the end of the file.
-bool WriteNewBlock(OccurrenceFile* occ, std::span<const std::uint8_t> list,
-                   std::uint32_t* offset) {
+bool WriteNewBlock(OccurrenceFile* occ, std::span<const std::uint8_t> list, std::uint32_t* offset) {
   std::uint32_t used = static_cast<std::uint32_t>(kOccurrenceHeaderSize + list.size());
   std::uint32_t capacity = OccurrenceCapacity(used);
   if (capacity == 0) return Fail(kDiagOccurrenceWrite, 0);
@@ -262,8 +261,7 @@ bool ScanOccurrenceFreeSpace(OccurrenceFile* occ, const std::function<bool(unsig
   while (offset < size && found < kFreeListSlots) {
     if (progress && !progress(static_cast<unsigned>(50 + offset * 50 / size))) return true;
     std::array<std::uint8_t, kOccurrenceHeaderSize> head{};
-    if (size - offset < kOccurrenceHeaderSize ||
-        !platform::ReadExactAt(occ->File, offset, head)) {
+    if (size - offset < kOccurrenceHeaderSize || !platform::ReadExactAt(occ->File, offset, head)) {
       return Fail(kDiagOccurrenceDamaged, static_cast<std::uint32_t>(offset));
     }
     OccurrenceHeader header = DecodeOccurrenceHeader(head);

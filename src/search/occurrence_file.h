@@ -57,11 +57,11 @@ struct OccurrenceFile {
 // the record was not there, a single-record value when one record is left, kNoRecords when none
 // is. The emptied block joins the free list. *removed (when given) says whether the record was
 // there. False (outputs unchanged) as for AddOccurrence.
-[[nodiscard]] bool RemoveOccurrence(OccurrenceFile* occ, std::uint32_t value,
-                                    std::uint32_t record, std::uint32_t* new_value,
-                                    bool* removed = nullptr);
+[[nodiscard]] bool RemoveOccurrence(OccurrenceFile* occ, std::uint32_t value, std::uint32_t record,
+                                    std::uint32_t* new_value, bool* removed = nullptr);
 
-// Writes `numbers` (ascending, at least one) as a new occurrence block; *offset receives its offset.
+// Writes `numbers` (ascending, at least one) as a new occurrence block; *offset receives its
+// offset.
 [[nodiscard]] bool CreateOccurrences(OccurrenceFile* occ, std::span<const std::uint32_t> numbers,
                                      std::uint32_t* offset);
 

@@ -83,8 +83,7 @@ bool PackRecordNumbers(std::span<const std::uint32_t> numbers, std::vector<std::
   return Encode(numbers, &size, out);
 }
 
-bool UnpackRecordNumbers(std::span<const std::uint8_t> bytes,
-                         std::vector<std::uint32_t>* numbers) {
+bool UnpackRecordNumbers(std::span<const std::uint8_t> bytes, std::vector<std::uint32_t>* numbers) {
   std::vector<std::uint32_t> result;
   std::size_t at = 0;
   const std::size_t size = bytes.size();

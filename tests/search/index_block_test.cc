@@ -12,7 +12,8 @@ namespace {
 
 using testing::StoredKey;
 
-std::vector<std::uint8_t> BlockWith(std::initializer_list<const char*> words, std::size_t size = 64) {
+std::vector<std::uint8_t> BlockWith(std::initializer_list<const char*> words,
+                                    std::size_t size = 64) {
   std::vector<std::uint8_t> block(size);
   InitTermBlock(block, 3);
   for (const char* w : words) {

@@ -52,8 +52,8 @@ TEST(IndexCreate, WritesHeaderOneBlockPerTableAndDirectory) {
 
 TEST(IndexCreate, BlockSizeComesFromTheSettingWithItsFloor) {
   const std::uint16_t saved = app::Settings().TermPageSize;
-  for (auto [setting, expected] : {std::pair<std::uint16_t, std::uint16_t>{100, 4096},
-                                   {8192, 8192}}) {
+  for (auto [setting, expected] :
+       {std::pair<std::uint16_t, std::uint16_t>{100, 4096}, {8192, 8192}}) {
     SCOPED_TRACE(setting);
     app::Settings().TermPageSize = setting;
     IndexFixture f(0);
@@ -75,7 +75,7 @@ TEST(IndexCreate, UnwritableFolderIsReported) {
 struct DamageCase {
   const char* Name;
   void (*Damage)(const IndexPaths& paths);
-  int Message;              // 300 or 302
+  int Message;  // 300 or 302
   std::string IndexPaths::*File;
 };
 
@@ -101,16 +101,15 @@ const DamageCase kDamageCases[] = {
     {"block size 0", [](const IndexPaths& p) { Poke16(p.Term, 0, 0); }, 302, &IndexPaths::Term},
     {"depth 16", [](const IndexPaths& p) { Poke16(p.Term, 2 + 2 * 3, 16); }, 302,
      &IndexPaths::Term},
-    {"header cut short", [](const IndexPaths& p) { Truncate(p.Term, 10); }, 302,
-     &IndexPaths::Term},
+    {"header cut short", [](const IndexPaths& p) { Truncate(p.Term, 10); }, 302, &IndexPaths::Term},
     {"directory too short", [](const IndexPaths& p) { Truncate(p.Directory, 14); }, 302,
      &IndexPaths::Directory},
     {"directory too long", [](const IndexPaths& p) { Truncate(p.Directory, 18); }, 302,
      &IndexPaths::Directory},
     {"depth without a bigger directory", [](const IndexPaths& p) { Poke16(p.Term, 2, 1); }, 302,
      &IndexPaths::Directory},
-    {"directory names a block past the end", [](const IndexPaths& p) { Poke16(p.Directory, 4, 40); },
-     302, &IndexPaths::Directory},
+    {"directory names a block past the end",
+     [](const IndexPaths& p) { Poke16(p.Directory, 4, 40); }, 302, &IndexPaths::Directory},
     {"directory names the header block", [](const IndexPaths& p) { Poke16(p.Directory, 0, 0); },
      302, &IndexPaths::Directory},
 };
@@ -267,7 +266,11 @@ TEST(IndexCursor, SeeksStopAtTheNextGreaterKeyAndTheEnd) {
   // An empty table has no first or last key; a malformed key is refused.
   EXPECT_EQ(kIndexEnd, First(&f.Idx, 3, &entry));
   EXPECT_EQ(kIndexEnd, Last(&f.Idx, 3, &entry));
-  EXPECT_EQ(kIndexError, SeekExact(&f.Idx, 0, std::string("\x09" "ab", 3), &entry));
+  EXPECT_EQ(kIndexError, SeekExact(&f.Idx, 0,
+                                   std::string("\x09"
+                                               "ab",
+                                               3),
+                                   &entry));
   EXPECT_EQ(kIndexError, InsertKey(&f.Idx, 0, StoredKey(std::string(600, 'x')), 1));
 }
 

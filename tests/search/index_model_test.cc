@@ -67,7 +67,7 @@ std::vector<Term> Vocabulary(std::mt19937* random) {
 
 std::uint32_t RandomRecord(std::mt19937* random) {
   const std::uint32_t kind = Draw(random, 10);
-  if (kind < 8) return Draw(random, 300);         // dense: runs and short steps
+  if (kind < 8) return Draw(random, 300);          // dense: runs and short steps
   if (kind < 9) return 300 + Draw(random, 30000);  // two-byte steps
   return 100000 + Draw(random, 900000);            // absolute numbers
 }
@@ -126,7 +126,8 @@ TEST(IndexModel, RandomAdditionsAndRemovalsMatchTheModel) {
     // Early batches mostly add; later ones remove as much as they add.
     const std::uint32_t remove_share = batch < 12 ? 20 : 50;
     for (int op = 0; op < 600; ++op) {
-      const bool remove = !present.empty() && Draw(&random, static_cast<std::uint32_t>(100)) < remove_share;
+      const bool remove =
+          !present.empty() && Draw(&random, static_cast<std::uint32_t>(100)) < remove_share;
       if (remove) {
         const std::size_t at = Draw(&random, static_cast<std::uint32_t>(present.size()));
         auto [term, record] = present[at];

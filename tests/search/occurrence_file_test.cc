@@ -20,7 +20,8 @@ using testing::StoredKey;
 
 OccurrenceHeader HeaderAt(const std::string& bytes, std::uint32_t offset) {
   std::uint8_t head[8];
-  for (int i = 0; i < 8; ++i) head[i] = static_cast<std::uint8_t>(bytes[offset + static_cast<std::uint32_t>(i)]);
+  for (int i = 0; i < 8; ++i)
+    head[i] = static_cast<std::uint8_t>(bytes[offset + static_cast<std::uint32_t>(i)]);
   return DecodeOccurrenceHeader(std::span<const std::uint8_t, 8>(head, 8));
 }
 
@@ -28,7 +29,7 @@ TEST(OccurrenceCapacity, FollowsTheGrowthRule) {
   struct Case {
     std::uint32_t Used, Capacity;
   };
-  const Case kCases[] = {{14, 32}, {16, 32}, {17, 48}, {8191, 8192 + 1024},
+  const Case kCases[] = {{14, 32},      {16, 32},     {17, 48},        {8191, 8192 + 1024},
                          {8184, 16368}, {8192, 9216}, {100000, 101024}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.Used);
@@ -116,7 +117,8 @@ TEST_F(OccurrenceTest, GrowingListMovesAndStaysReadable) {
   EXPECT_EQ(expected, Records("grow"));
   // Removing from a run can lengthen the packed list: still correct.
   for (std::uint32_t r = 0; r < 300; ++r) ASSERT_TRUE(AddTerm(&F.Idx, 0, StoredKey("run"), r));
-  for (std::uint32_t r = 1; r < 300; r += 2) ASSERT_TRUE(RemoveTerm(&F.Idx, 0, StoredKey("run"), r));
+  for (std::uint32_t r = 1; r < 300; r += 2)
+    ASSERT_TRUE(RemoveTerm(&F.Idx, 0, StoredKey("run"), r));
   std::vector<std::uint32_t> evens;
   for (std::uint32_t r = 0; r < 300; r += 2) evens.push_back(r);
   EXPECT_EQ(evens, Records("run"));

@@ -48,9 +48,9 @@ TEST(PackedList, PacksAndUnpacksCases) {
 
 TEST(PackedList, RefusesListsItCannotWrite) {
   const std::vector<std::uint32_t> kBad[] = {
-      {5, 5},                       // repeat
-      {6, 5},                       // descending
-      {1, kPackedNumberLimit},      // a later number needs its top byte
+      {5, 5},                   // repeat
+      {6, 5},                   // descending
+      {1, kPackedNumberLimit},  // a later number needs its top byte
   };
   for (const auto& numbers : kBad) {
     std::vector<std::uint8_t> bytes = {7};
@@ -88,7 +88,10 @@ TEST(PackedList, RoundTripsMixedSteps) {
   for (int i = 0; i < 5000 && n < kPackedNumberLimit - 70000; ++i) {
     seed = seed * 1103515245u + 12345u;
     const std::uint32_t kind = (seed >> 16) % 4;
-    n += kind == 0 ? 1 : kind == 1 ? 2 + (seed >> 20) % 126 : kind == 2 ? 128 + (seed >> 8) % 32640 : 40000 + (seed >> 8) % 20000;
+    n += kind == 0   ? 1
+         : kind == 1 ? 2 + (seed >> 20) % 126
+         : kind == 2 ? 128 + (seed >> 8) % 32640
+                     : 40000 + (seed >> 8) % 20000;
     numbers.push_back(n);
   }
   std::vector<std::uint8_t> bytes;
