@@ -180,7 +180,7 @@ unsigned ReadWords(const QueryOptions& options, std::string_view value, SearchCl
   if (too_many) app::LogDiagnostic(kDiagTooManyWords);
 
   if ((options.SearchFlags & kSearchRightTruncation) != 0 && c->Words.size() == 1 &&
-      c->Link == Connector::kNone && c->IndexType == values::kKindText && !IsExact(c->Op) &&
+      c->Link == Connector::kNone && c->IndexType == values::kKindText && EqualsOrNotEqual(c->Op) &&
       !c->Words[0].empty() && c->Words[0].find('*') == std::string::npos) {
     c->Words[0].push_back('*');
   }
