@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/option_keys.h"
+#include "platform/codepage.h"
 #include "storage/database.h"
 #include "storage/database_open.h"
 #include "storage/offset_table.h"
@@ -198,7 +199,8 @@ TEST(BatchShell, StartupCommandFileFailureSetsTheStatus) {
 // Writes a database with records of the given first-field texts.
 void MakeDatabase(const std::filesystem::path& path, const std::vector<std::string>& texts) {
   storage::Database db;
-  ASSERT_TRUE(storage::CreateDatabase(&db, path.string()));
+  // Names inside the system are code-page text; the platform layer turns them into UTF-8.
+  ASSERT_TRUE(storage::CreateDatabase(&db, platform::FromOsText(path.string())));
   for (const std::string& text : texts) {
     storage::StoredRecord record;
     record.RecordType = "Letter";
@@ -289,6 +291,17 @@ TEST(BatchShell, TextCrossesToTheTerminalAsUtf8) {
   const RunResult result = home.Run({"-e", "MessageBox(\"caf\xC3\xA9\",c,0)"});
   EXPECT_EQ(0, result.Status);
   EXPECT_EQ(Box("caf\xC3\xA9"), result.Err);
+}
+
+TEST(BatchShell, NamesOutsideAsciiReachTheirFiles) {
+  ProgramHome home;
+  const std::filesystem::path base = home.Dir.Path / "caf\xC3\xA9";
+  WriteText(base / "Orvalion.cmd", "MessageBox(\"in caf\xC3\xA9\",c,0)\n");
+  MakeDatabase(base / "lettr\xC3\xA9s.tex", {"na\xEFve"});
+  const RunResult result = home.Run({"@" + base.string(), (base / "lettr\xC3\xA9s.txt").string()});
+  EXPECT_EQ(0, result.Status);
+  EXPECT_EQ("in caf\xC3\xA9\n", result.Err);
+  EXPECT_EQ("0\tLetter\tna\xC3\xAFve\n", result.Out);  // stored in code page 1252
 }
 
 }  // namespace

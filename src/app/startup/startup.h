@@ -20,7 +20,8 @@ namespace startup {
 inline constexpr std::uint32_t kFileFlagShared = 0x08;
 inline constexpr std::uint32_t kFileFlagReadOnly = 0x10;
 
-// The command line, in code-page text.
+// The command line as the system hands it over (UTF-8); start-up converts each text to the code
+// page once the settings have chosen it.
 struct StartRequest {
   std::optional<std::string> Home;  // the directory after "@"
   std::string Database;             // "" for none
