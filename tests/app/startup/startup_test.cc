@@ -140,6 +140,21 @@ TEST_F(StartupTest, BuiltInDefinitionsWhenNoLibraryExists) {
   EXPECT_FALSE(startup::DefinitionsChanged(defs));
 }
 
+TEST_F(StartupTest, ChangedGlobalDefinitionsAreOfferedAtShutdown) {
+  Start();
+  startup::GlobalDefinitions& defs = startup::Definitions();
+  defs.RecordTypes.push_back({"Letter", "Text"});
+  EXPECT_TRUE(startup::DefinitionsChanged(defs));
+  defs.RecordTypes.pop_back();
+  EXPECT_FALSE(startup::DefinitionsChanged(defs));
+  defs.FieldTypes[0].Points = 12;
+  Messages().Replies = {app::kButtonNo};
+  ASSERT_TRUE(startup::ShutDown());
+  EXPECT_EQ((std::vector<std::string>{"Changes have been made to the global record and field "
+                                      "definitions.\n\nDo you want to save them?"}),
+            Messages().Shown);
+}
+
 TEST_F(StartupTest, CodePageSettingSelectsTablesAndNames) {
   WriteText(SettingsFile(), "[options]\nCodePage=1250\n");
   Start();
