@@ -42,7 +42,7 @@ void LoadGlobalDefinitions(GlobalDefinitions* defs);
 [[nodiscard]] bool DefinitionsChanged(const GlobalDefinitions& defs);
 // Writes the set to its library when it changed and is not read-only; with `question` (459) the
 // user is asked with Yes and No first. True when nothing needed writing or the user said No.
-bool SaveChangedDefinitions(unsigned question, GlobalDefinitions* defs);
+[[nodiscard]] bool SaveChangedDefinitions(unsigned question, GlobalDefinitions* defs);
 
 // Where the definition files meet start-up. Until they are built, reading keeps the set as it
 // is and writing fails with a diagnostic code; callers stay the same when they arrive.

@@ -49,6 +49,6 @@ void LoadGlobalLists(GlobalLists* lists);
 // Writes a changed list back. With `question` (425 or 429) the user is asked with Yes and No
 // first; 0 writes without asking. True when nothing needed writing, the user said No, or the
 // write succeeded; the loaded state then follows the file.
-bool SaveChangedList(unsigned question, GlobalList* list);
+[[nodiscard]] bool SaveChangedList(unsigned question, GlobalList* list);
 
 }  // namespace startup

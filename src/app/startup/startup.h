@@ -65,7 +65,7 @@ struct StartReport {
 // The Save command: writes every changed global list and the global definitions (unless
 // read-only), the settings, and every open database's current record and local definitions,
 // without asking. False when any of them failed.
-bool SaveAll();
+[[nodiscard]] bool SaveAll();
 
 // The databases held open, oldest first; the last is the active one.
 [[nodiscard]] std::vector<std::unique_ptr<storage::Database>>& OpenDatabases();
