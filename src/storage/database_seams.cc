@@ -1,5 +1,7 @@
 #include "storage/database_seams.h"
 
+#include "values/value_key.h"
+
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -59,13 +61,21 @@ bool AskPassword(std::string* text) { return password_prompt != nullptr && passw
 
 bool ReportScanProgress(unsigned) { return true; }
 
-bool EncodeFieldValue(unsigned, std::string_view text, std::string* key) {
-  key->assign(text);
+// Stored values are keys of a typed kind: the character table only cuts words, which fields of
+// these kinds never hold, so any table serves.
+bool EncodeFieldValue(unsigned kind, std::string_view text, std::string* key) {
+  static const values::CharValueTable kAnyTable;
+  std::string encoded;
+  if (values::EncodeValueKey(kAnyTable, text, 0, static_cast<int>(kind), &encoded) ==
+      values::kKindNone) {
+    return false;
+  }
+  *key = std::move(encoded);
   return true;
 }
-bool DecodeFieldValue(unsigned, std::string_view key, std::string* text) {
-  text->assign(key);
-  return true;
+bool DecodeFieldValue(unsigned kind, std::string_view key, std::string* text) {
+  static const values::CharValueTable kAnyTable;
+  return values::DecodeValueKey(kAnyTable, key, static_cast<int>(kind), text);
 }
 
 }  // namespace storage

@@ -142,13 +142,17 @@ TEST(RecordCodec, ValueFieldsSkipLeadingBlanksAndCalculatedKeepFormula) {
   StoredRecord r;
   r.Fields = {{0x300, kDate, "  1/2/2020", false},
               {0x301, kDate, "   ", false},
-              {0x302, kCalculated, " Today()", false}};
+              {0x302, kCalculated, " Today()", false},
+              {0x303, kDate, "not a date", false}};
   std::vector<std::uint8_t> bytes;
   const StoredRecord back = RoundTrip(r, &bytes);
-  ASSERT_EQ(3u, back.Fields.size());
-  EXPECT_EQ(0u, Load16(&bytes[8 + 6 + 8 + 4]));  // blanks alone give an empty entry
+  ASSERT_EQ(4u, back.Fields.size());
+  EXPECT_EQ(6u, Load16(&bytes[8 + 4]));          // a date is stored as its six-byte key
+  EXPECT_EQ("1/2/2020", back.Fields[0].Text);
+  EXPECT_EQ(0u, Load16(&bytes[8 + 6 + 6 + 4]));  // blanks alone give an empty entry
   EXPECT_EQ("", back.Fields[1].Text);
   EXPECT_EQ(" Today()", back.Fields[2].Text);  // a formula is text whatever the result kind
+  EXPECT_EQ("", back.Fields[3].Text);          // a text that is no date: an empty entry
 }
 
 TEST(RecordFormat, ValidityLimits) {
