@@ -94,6 +94,56 @@ std::vector<std::uint8_t> BlockImage(const OccurrenceFile& occ, std::uint32_t ca
   return image;
 }
 
+constexpr std::size_t kMaxRememberedTails = 1u << 20;
+
+void ForgetTail(OccurrenceFile* occ, std::uint32_t offset) { occ->Tails.erase(offset); }
+
+// Notes the tail of a packed list just written at `offset`.
+void RememberTail(OccurrenceFile* occ, std::uint32_t offset, std::uint32_t capacity,
+                  std::span<const std::uint8_t> list) {
+  PackedTail tail;
+  if (!occ->Packed || !ScanPackedTail(list, &tail)) {
+    ForgetTail(occ, offset);
+    return;
+  }
+  if (occ->Tails.size() >= kMaxRememberedTails) occ->Tails.clear();
+  occ->Tails[offset] = OccurrenceTail{
+      capacity, static_cast<std::uint32_t>(kOccurrenceHeaderSize + list.size()), tail};
+}
+
+// Appends `record` to a remembered block without reading it: raises the final run's count, or
+// writes the new bytes after the list and then the header's used count, so that a failure between
+// the two writes leaves the old list whole. Returns 1 when done, 0 when the bytes do not fit the
+// block (the caller moves the list), -1 on a write failure.
+int AppendRemembered(OccurrenceFile* occ, std::uint32_t offset, OccurrenceTail* known,
+                     std::uint32_t record) {
+  bool raise_run = false;
+  std::vector<std::uint8_t> added;
+  if (!PackedAppendBytes(known->Tail, record, &raise_run, &added)) return 0;
+  if (raise_run) {
+    const std::uint8_t count = static_cast<std::uint8_t>(known->Tail.RunCount + 1);
+    const std::uint64_t at = std::uint64_t{offset} + kOccurrenceHeaderSize + known->Tail.RunCountAt;
+    if (!platform::WriteAt(occ->File, at, std::span<const std::uint8_t>(&count, 1))) return -1;
+    known->Tail.RunCount = count;
+    known->Tail.Last = record;
+    return 1;
+  }
+  if (std::uint64_t{known->Used} + added.size() > known->Capacity) return 0;
+  const std::uint32_t used = known->Used + static_cast<std::uint32_t>(added.size());
+  std::array<std::uint8_t, 4> used_field{};
+  Store32(used_field.data(), used | kOccurrencePackedBit);
+  if (!platform::WriteAt(occ->File, std::uint64_t{offset} + known->Used, added) ||
+      !platform::WriteAt(occ->File, std::uint64_t{offset} + 4, used_field)) {
+    return -1;
+  }
+  const bool run = record - known->Tail.Last == 1;
+  known->Tail.RunCountAt = run ? known->Used - kOccurrenceHeaderSize + 1 : 0;
+  known->Tail.RunCount = run ? 1 : 0;
+  known->Tail.Last = record;
+  known->Used = used;
+  return 1;
+}
+
 // Writes a list into a block taken from the free list or appended at the end of the file.
 bool WriteNewBlock(OccurrenceFile* occ, std::span<const std::uint8_t> list, std::uint32_t* offset) {
   std::uint32_t used = static_cast<std::uint32_t>(kOccurrenceHeaderSize + list.size());
@@ -106,6 +156,7 @@ bool WriteNewBlock(OccurrenceFile* occ, std::span<const std::uint8_t> list, std:
       return Fail(kDiagOccurrenceWrite, pair.Offset);
     }
     *offset = pair.Offset;
+    RememberTail(occ, pair.Offset, pair.Capacity, list);
     pair = FreeOccurrence{};
     return true;
   }
@@ -119,6 +170,7 @@ bool WriteNewBlock(OccurrenceFile* occ, std::span<const std::uint8_t> list, std:
     std::vector<std::uint8_t> image = BlockImage(*occ, capacity, list, capacity);
     if (platform::WriteAt(occ->File, end, image)) {
       *offset = static_cast<std::uint32_t>(end);
+      RememberTail(occ, *offset, capacity, list);
       return true;
     }
     (void)platform::SetFileSize(occ->File, end);
@@ -127,6 +179,7 @@ bool WriteNewBlock(OccurrenceFile* occ, std::span<const std::uint8_t> list, std:
 }
 
 void FreeBlock(OccurrenceFile* occ, std::uint32_t offset, std::uint32_t capacity) {
+  ForgetTail(occ, offset);
   std::array<std::uint8_t, kOccurrenceHeaderSize> head{};
   EncodeOccurrenceHeader(OccurrenceHeader{capacity, 0, false}, head);
   if (!platform::WriteAt(occ->File, offset, head)) {
@@ -161,8 +214,10 @@ bool StoreBytes(OccurrenceFile* occ, const LoadedBlock& block, std::span<const s
   if (kOccurrenceHeaderSize + list.size() <= block.Header.Capacity) {
     std::vector<std::uint8_t> image = BlockImage(*occ, block.Header.Capacity, list, 0);
     if (!platform::WriteAt(occ->File, block.Offset, image)) {
+      ForgetTail(occ, block.Offset);
       return Fail(kDiagOccurrenceWrite, block.Offset);
     }
+    RememberTail(occ, block.Offset, block.Header.Capacity, list);
     *new_value = block.Offset;
     return true;
   }
@@ -206,6 +261,17 @@ bool AddOccurrence(OccurrenceFile* occ, std::uint32_t value, std::uint32_t recor
     }
     std::uint32_t pair[2] = {std::min(single, record), std::max(single, record)};
     return CreateOccurrences(occ, pair, new_value);
+  }
+  if (auto known = occ->Tails.find(value); known != occ->Tails.end() && record > known->second.Tail.Last) {
+    const int done = AppendRemembered(occ, value, &known->second, record);
+    if (done < 0) {
+      ForgetTail(occ, value);
+      return Fail(kDiagOccurrenceWrite, value);
+    }
+    if (done > 0) {
+      *new_value = value;
+      return true;
+    }
   }
   LoadedBlock block;
   std::vector<std::uint8_t> appended;

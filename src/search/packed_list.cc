@@ -131,15 +131,13 @@ bool UnpackRecordNumbers(std::span<const std::uint8_t> bytes, std::vector<std::u
   return true;
 }
 
-bool AppendToPackedList(std::span<const std::uint8_t> bytes, std::uint32_t number,
-                        std::vector<std::uint8_t>* out) {
-  // One pass over the bytes: the last number, and where the count of a final run pair sits.
+bool ScanPackedTail(std::span<const std::uint8_t> bytes, PackedTail* tail) {
   const std::size_t size = bytes.size();
   if (size < 4) return false;
   std::uint32_t last = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
                        (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
   std::size_t at = 4;
-  std::size_t run_count_at = 0;  // 0: the list does not end with a run pair
+  std::size_t run_count_at = 0;
   while (at < size) {
     const std::uint8_t b = bytes[at];
     std::uint64_t next = 0;
@@ -166,17 +164,41 @@ bool AppendToPackedList(std::span<const std::uint8_t> bytes, std::uint32_t numbe
     if (next <= last || next > 0xFFFFFFFFu) return false;
     last = static_cast<std::uint32_t>(next);
   }
-  if (number <= last || number >= kPackedNumberLimit) return false;
+  tail->Last = last;
+  tail->RunCountAt = run_count_at;
+  tail->RunCount = run_count_at != 0 ? bytes[run_count_at] : std::uint8_t{0};
+  return true;
+}
+
+bool PackedAppendBytes(const PackedTail& tail, std::uint32_t number, bool* raise_run,
+                       std::vector<std::uint8_t>* added) {
+  if (number <= tail.Last || number >= kPackedNumberLimit) return false;
+  added->clear();
+  if (number - tail.Last == 1 && tail.RunCountAt != 0 && tail.RunCount < kMaxRun) {
+    *raise_run = true;
+    return true;
+  }
+  *raise_run = false;
+  const std::uint32_t pair[2] = {tail.Last, number};
+  std::vector<std::uint8_t> bytes;
+  std::size_t size = 0;
+  if (!Encode(pair, &size, &bytes)) return false;
+  added->assign(bytes.begin() + 4, bytes.end());
+  return true;
+}
+
+bool AppendToPackedList(std::span<const std::uint8_t> bytes, std::uint32_t number,
+                        std::vector<std::uint8_t>* out) {
+  PackedTail tail;
+  if (!ScanPackedTail(bytes, &tail)) return false;
+  bool raise_run = false;
+  std::vector<std::uint8_t> added;
+  if (!PackedAppendBytes(tail, number, &raise_run, &added)) return false;
   std::vector<std::uint8_t> result(bytes.begin(), bytes.end());
-  const std::uint32_t step = number - last;
-  if (step == 1 && run_count_at != 0 && result[run_count_at] < kMaxRun) {
-    result[run_count_at] = static_cast<std::uint8_t>(result[run_count_at] + 1);
+  if (raise_run) {
+    result[tail.RunCountAt] = static_cast<std::uint8_t>(tail.RunCount + 1);
   } else {
-    const std::uint32_t pair[2] = {last, number};
-    std::vector<std::uint8_t> tail;
-    std::size_t tail_size = 0;
-    if (!Encode(pair, &tail_size, &tail)) return false;
-    result.insert(result.end(), tail.begin() + 4, tail.end());
+    result.insert(result.end(), added.begin(), added.end());
   }
   *out = std::move(result);
   return true;

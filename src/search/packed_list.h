@@ -29,6 +29,25 @@ inline constexpr std::uint32_t kPackedNumberLimit = 0x1000000;
 [[nodiscard]] bool UnpackRecordNumbers(std::span<const std::uint8_t> bytes,
                                        std::vector<std::uint32_t>* numbers);
 
+// The end of a packed list, which is all an append needs: its last number and, when the list ends
+// with a run pair, the offset of that pair's count byte (0 otherwise; a count never sits at 0)
+// and the count.
+struct PackedTail {
+  std::uint32_t Last = 0;
+  std::size_t RunCountAt = 0;
+  std::uint8_t RunCount = 0;
+};
+
+// Walks a whole packed list (not empty) for its tail. False, tail unchanged, when the bytes are
+// damaged.
+[[nodiscard]] bool ScanPackedTail(std::span<const std::uint8_t> bytes, PackedTail* tail);
+
+// What appending `number` (greater than tail.Last, below kPackedNumberLimit) does to a list with
+// this tail: either the count byte at tail.RunCountAt goes up by one (*raise_run true, *added
+// empty), or *added receives the bytes to put after the list. False when the number cannot follow.
+[[nodiscard]] bool PackedAppendBytes(const PackedTail& tail, std::uint32_t number,
+                                     bool* raise_run, std::vector<std::uint8_t>* added);
+
 // Appending to a packed list without unpacking it: `bytes` is a whole packed list (not empty) and
 // `number` must be greater than its last number. On success *out receives the list's new bytes
 // (the old ones with the last run's count raised, or new bytes added at the end). False, out
