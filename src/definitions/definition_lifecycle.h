@@ -27,7 +27,9 @@ inline constexpr std::string_view kLegacyGlobalDefinitionFile = "qwin.def";
 
 // Start-up: reads the global set from the file FindGlobalDefinitionFile finds and makes it
 // current. With no file, the program goes on with an empty set (noted as diagnostic 115) that
-// would be written to "Orvalion.def" in the home directory. False when no file was read.
+// would be written to "Orvalion.def" in the home directory; a file that was found but cannot be
+// read makes the empty set read-only, so that it never replaces that file. False when no file
+// was read.
 bool StartGlobalDefinitions(std::string_view home_directory);
 
 // Replaces the global set by the file at `path`; a file that cannot be read shows message 300 and

@@ -170,6 +170,20 @@ TEST_F(DefinitionLifecycleTest, NoGlobalFileGivesAnEmptySetSavedAtHome) {
   EXPECT_EQ(app::FormatMessage(300, {Dir.File("missing.def")}), Asked().back());
 }
 
+TEST_F(DefinitionLifecycleTest, AnUnreadableGlobalFileIsNeverReplaced) {
+  const std::string path = Write("home/Orvalion.def", kGlobalFile);
+  std::filesystem::permissions(path, std::filesystem::perms::none);
+  std::string probe;
+  if (platform::ReadWholeFile(path, &probe)) GTEST_SKIP() << "the file stays readable here";
+  EXPECT_FALSE(StartGlobalDefinitions(Home()));
+  GlobalDefinitions().RecordTypes.push_back("Book Title");
+  Answer({app::kButtonYes});
+  SaveGlobalDefinitionsOnQuit();
+  EXPECT_TRUE(SaveAllDefinitions());
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  EXPECT_EQ(std::string(kGlobalFile), Read(path));
+}
+
 TEST_F(DefinitionLifecycleTest, ComfortWritesEverySetWithoutAsking) {
   const std::string global = Write("home/Orvalion.def", kGlobalFile);
   ASSERT_TRUE(StartGlobalDefinitions(Home()));
