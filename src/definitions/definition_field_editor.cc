@@ -60,6 +60,7 @@ bool DeleteFieldTypeDraft(std::size_t index, FieldTypeDraft* draft) {
 }
 
 bool ApplyFieldTypeDraft(const FieldTypeDraft& draft, DefinitionSet* set) {
+  if (set->ReadOnly) return false;
   std::vector<FieldType> table = WholeTable(draft);
   if (!ConfirmValueKindChanges(set->FieldTypes, table)) return false;
   ReplaceDefinitions(std::move(table), set->RecordTypes, set);

@@ -37,7 +37,8 @@ struct FieldTypeDraft {
 
 // OK: the listed types followed by the hidden ones become the set's table. When some type keeps
 // its code but changes its value kind, message 344 asks first (OK, Cancel); Cancel leaves the set
-// unchanged and returns false, and the editor then discards its changes. Nothing is written.
+// unchanged and returns false, and the editor then discards its changes. Nothing is written. A
+// read-only set takes no changes (false, nothing asked): its editor shows OK disabled.
 [[nodiscard]] bool ApplyFieldTypeDraft(const FieldTypeDraft& draft, DefinitionSet* set);
 
 }  // namespace definitions

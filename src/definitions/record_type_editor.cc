@@ -102,11 +102,13 @@ bool RemoveDraftField(std::size_t index, RecordType* draft) {
   return true;
 }
 
-void ApplyRecordTypeDrafts(std::span<const RecordType> drafts, DefinitionSet* set) {
+bool ApplyRecordTypeDrafts(std::span<const RecordType> drafts, DefinitionSet* set) {
+  if (set->ReadOnly) return false;
   std::vector<std::string> lines;
   lines.reserve(drafts.size());
   for (const RecordType& draft : drafts) lines.push_back(RecordTypeLine(draft));
   ReplaceDefinitions(set->FieldTypes, std::move(lines), set);
+  return true;
 }
 
 }  // namespace definitions

@@ -49,7 +49,8 @@ inline constexpr std::size_t kRecordTypeNameChars = 31;  // the "&Type:" prompt'
 [[nodiscard]] bool RemoveDraftField(std::size_t index, RecordType* draft);
 
 // OK: the drafts become the set's record type lines ("Name Field Field ..."), the field types
-// untouched. Nothing is written to the file.
-void ApplyRecordTypeDrafts(std::span<const RecordType> drafts, DefinitionSet* set);
+// untouched. Nothing is written to the file. A read-only set takes no changes (false): its editor
+// shows OK disabled and Cancel as "Close".
+[[nodiscard]] bool ApplyRecordTypeDrafts(std::span<const RecordType> drafts, DefinitionSet* set);
 
 }  // namespace definitions

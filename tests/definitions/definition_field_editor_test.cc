@@ -37,6 +37,10 @@ TEST_F(FieldTypeEditorTest, HiddenTypesAreNotListedAndFollowOnOk) {
   ASSERT_TRUE(AddFieldTypeDraft("isbn_code", &Draft, &index));
   EXPECT_EQ("Isbn_Code", Draft.Listed[index].Name);
   EXPECT_EQ(9, Draft.Listed[index].Points);  // from the template, the set's Text
+  Set.ReadOnly = true;
+  EXPECT_FALSE(ApplyFieldTypeDraft(Draft, &Set));
+  EXPECT_EQ(4u, Set.FieldTypes.size());
+  Set.ReadOnly = false;
   ASSERT_TRUE(ApplyFieldTypeDraft(Draft, &Set));
   EXPECT_EQ((std::vector<std::string>{"Title", "Price", "Text", "Isbn_Code", "Secret"}),
             Names(Set.FieldTypes));

@@ -94,7 +94,11 @@ TEST_F(RecordTypeEditorTest, OkWritesOneLinePerRecordType) {
   ASSERT_TRUE(AddRecordTypeDraft("memo", &Drafts, &selected));
   ASSERT_TRUE(AppendDraftField("Text", &Drafts[selected]));
   const std::vector<FieldType> types = Set.FieldTypes;
-  ApplyRecordTypeDrafts(Drafts, &Set);
+  Set.ReadOnly = true;
+  EXPECT_FALSE(ApplyRecordTypeDrafts(Drafts, &Set));
+  EXPECT_EQ(2u, Set.RecordTypes.size());
+  Set.ReadOnly = false;
+  ASSERT_TRUE(ApplyRecordTypeDrafts(Drafts, &Set));
   EXPECT_EQ((std::vector<std::string>{"Default Text", "Book Title Author", "Memo Text"}),
             Set.RecordTypes);
   EXPECT_EQ(types.size(), Set.FieldTypes.size());
