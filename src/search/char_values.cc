@@ -282,4 +282,15 @@ FoldTable BuildFoldTable(const values::CharValueTable& table) {
   return fold;
 }
 
+namespace {
+values::CharValueTable& SettingsTableSlot() {
+  static values::CharValueTable table = WesternCharValueTable();
+  return table;
+}
+}  // namespace
+
+const values::CharValueTable& SettingsCharValueTable() { return SettingsTableSlot(); }
+
+void SetSettingsCharValueTable(const values::CharValueTable& table) { SettingsTableSlot() = table; }
+
 }  // namespace search

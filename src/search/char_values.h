@@ -67,4 +67,9 @@ struct FoldTable {
 };
 [[nodiscard]] FoldTable BuildFoldTable(const values::CharValueTable& table);
 
+// The table last chosen as the character value table (start-up chooses it from the code page and
+// the CVT setting); new databases take it. The Western table until then.
+[[nodiscard]] const values::CharValueTable& SettingsCharValueTable();
+void SetSettingsCharValueTable(const values::CharValueTable& table);
+
 }  // namespace search

@@ -13,7 +13,13 @@
 #include "storage/free_space.h"
 #include "storage/header.h"
 #include "storage/offset_table.h"
+#include "storage/record_model.h"
+#include "search/term_set.h"
 #include "values/char_value_table.h"
+
+namespace search {
+struct HitList;
+}
 
 namespace storage {
 
@@ -46,10 +52,14 @@ struct Database {
   OffsetTable Offsets;
   FreeSpaceList FreeSpace;
   std::string StopwordText;  // verbatim stopword list; the stopword set is built from it
+  search::TermSet Stopwords;  // hashes through CharValues: a Database never moves while open
   values::CharValueTable CharValues;
   std::array<std::uint8_t, 256> FoldTable{};
   std::vector<std::uint32_t> Hits;             // the hit list built at open
   std::uint32_t LocalDefinitionsChecksum = 0;  // taken at open, for the change test at close
+  CurrentRecord Record;                        // the record shown; empty when none
+  // The hit list the record operations step through and change; owned by the database window.
+  search::HitList* HitList = nullptr;
 };
 
 [[nodiscard]] inline bool IsClosed(const Database& db) { return (db.Flags & kDbFailed) != 0; }

@@ -3,11 +3,14 @@
 #include <array>
 
 #include "app/activity_log.h"
+#include "app/home_directory.h"
 #include "app/messages.h"
 #include "app/settings.h"
 #include "app/show_message.h"
 #include "platform/paths.h"
 #include "platform/system.h"
+#include "search/char_values.h"
+#include "search/stopwords.h"
 #include "storage/checksum.h"
 #include "storage/database_seams.h"
 #include "storage/file_names.h"
@@ -74,7 +77,7 @@ bool OpenTex(Database* db) {
 
 // 9501 and later keep their table in bytes 256 to 511 of the trm file.
 void LoadCharValuesFromIndex(Database* db) {
-  db->CharValues = SettingsCharValueTable();
+  db->CharValues = search::SettingsCharValueTable();
   platform::File trm;
   std::array<std::uint8_t, 256> table{};
   if (!platform::OpenFile(DatabaseFilePath(db->Path, app::kExtTrm), platform::Access::kRead,
@@ -117,10 +120,27 @@ bool CheckPassword(const Database& db) {
   return AskPassword(&typed) && PasswordMatches(stored, typed);
 }
 
+// The fold table and the stopword set follow the character values and the stopword text.
+void DeriveWordTables(Database* db) {
+  db->FoldTable = search::BuildFoldTable(db->CharValues).Chars;
+  // A list too long for one set keeps the words that fit; the rest are indexed as words.
+  (void)search::ParseStopwordList(db->CharValues, db->StopwordText, app::Settings().CodePage,
+                                  search::TermSetBucketsFromSettings(), &db->Stopwords);
+}
+
+std::string ExtraCharsText(const TexHeader& header) {
+  std::string text;
+  for (std::uint8_t b : header.ExtraChars) {
+    if (b == 0) break;
+    text += static_cast<char>(b);
+  }
+  return text;
+}
+
 std::string StopwordListPath() {
   const std::string& chosen = app::Settings().Stopwords;
   if (!chosen.empty()) return chosen;
-  return platform::JoinPath(HomeDirectory(), "stopword.lst");
+  return app::HomeDirectory() + "stopword.lst";
 }
 
 }  // namespace
@@ -145,7 +165,7 @@ bool CreateDatabase(Database* db, std::string_view path, OpenMode mode) {
     Fail(db);
     return false;
   }
-  db->CharValues = SettingsCharValueTable();
+  db->CharValues = search::SettingsCharValueTable();
 
   const std::string list = StopwordListPath();
   std::string text;
@@ -158,14 +178,13 @@ bool CreateDatabase(Database* db, std::string_view path, OpenMode mode) {
     return false;
   }
   db->StopwordText = std::move(text);
-  DeriveFoldTable(db);
   db->Header.StopCrc = static_cast<std::uint32_t>(db->StopwordText.size());
   if (!WriteHeader(db->Tex, &db->Header)) {
     app::ShowMessage(app::kButtonOk, 357, {db->Path});
     Fail(db);
     return false;
   }
-  BuildStopwordSet(db);
+  DeriveWordTables(db);
   if (!IsReadOnly(*db)) AllocateFreeSpace(&db->FreeSpace);
 
   if (!CreateOffsetTable(db) || !CreateIndexFiles(db) || (IsShared(*db) && !CreateLockFile(db))) {
@@ -205,7 +224,7 @@ bool OpenDatabase(Database* db, std::string_view path, OpenMode mode) {
   if (version >= kVersionCharValuesInIndex) {
     LoadCharValuesFromIndex(db);
   } else {
-    db->CharValues = LegacyCharValueTable(db->Header.ExtraChars);
+    db->CharValues = search::LegacyCharValueTableWith(ExtraCharsText(db->Header));
   }
   if (version >= kVersionStopwordsInFile) {
     if (!LoadStopwordText(db)) {
@@ -214,15 +233,17 @@ bool OpenDatabase(Database* db, std::string_view path, OpenMode mode) {
       return false;
     }
   } else {
+    // Databases of this age take their stopwords from the global list.
     std::string text;
-    if (GlobalStopwordText(&text)) db->StopwordText = text;
+    if (platform::ReadWholeFile(app::HomeDirectory() + "stopword.lst", &text)) {
+      db->StopwordText = std::move(text);
+    }
     if (db->Header.StopCrc == 0 && db->Header.AltStopCrc != TextChecksum(0, db->StopwordText)) {
       app::ShowMessage(app::kButtonOk, 402);
       db->Flags |= kDbReadOnly;
     }
   }
-  BuildStopwordSet(db);
-  DeriveFoldTable(db);
+  DeriveWordTables(db);
   if (!IsReadOnly(*db)) AllocateFreeSpace(&db->FreeSpace);
   // Users sharing a database must not generate the same record names.
   if (IsShared(*db)) db->Header.Random += NameHash(platform::UserName());
@@ -273,6 +294,7 @@ bool CloseDatabase(Database* db) {
     }
   }
   db->StopwordText.clear();
+  db->Stopwords = search::TermSet();
   ReleaseFreeSpace(&db->FreeSpace);
   if (!platform::Close(&db->Tex)) ok = false;
   if (!CloseOffsetTable(db)) ok = false;

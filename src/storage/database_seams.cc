@@ -20,14 +20,6 @@ void CloseIndexFiles(Database*) {}
 bool FlushIndexFiles(Database*) { return true; }
 void ScanIndexFreeSpace(Database*) {}
 
-values::CharValueTable SettingsCharValueTable() { return values::CharValueTable{}; }
-values::CharValueTable LegacyCharValueTable(std::span<const std::uint8_t, 8>) {
-  return values::CharValueTable{};
-}
-void DeriveFoldTable(Database* db) { db->FoldTable = db->CharValues.Values; }
-void BuildStopwordSet(Database*) {}
-bool GlobalStopwordText(std::string*) { return false; }
-std::string HomeDirectory() { return platform::ProgramDirectory(); }
 
 std::uint32_t AdvanceNameSeed(std::uint32_t seed) {
   const std::uint32_t tick = platform::TickCount();

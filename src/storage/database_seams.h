@@ -24,17 +24,6 @@ void CloseIndexFiles(Database* db);                 // the index fills this: Clo
 [[nodiscard]] bool FlushIndexFiles(Database* db);   // the index fills this: flush occ and trm
 void ScanIndexFreeSpace(Database* db);              // the index fills this: occ free list scan
 
-// Words: filled by word breaking. The settings' table is the default table until then.
-[[nodiscard]] values::CharValueTable SettingsCharValueTable();  // the table last chosen
-[[nodiscard]] values::CharValueTable LegacyCharValueTable(      // built-in table before 9501
-    std::span<const std::uint8_t, 8> extra_chars);
-void DeriveFoldTable(Database* db);   // word breaking fills this: fold table from CharValues
-void BuildStopwordSet(Database* db);  // word breaking fills this: TermSet from StopwordText
-// The global stopword list file's text for databases before 9304; false when unreadable.
-[[nodiscard]] bool GlobalStopwordText(std::string* text);  // start-up's global lists fill this
-// The home directory (command line "@dir", environment, program directory).
-[[nodiscard]] std::string HomeDirectory();  // start-up fills this; the program directory now
-
 // One step of the record-name seed (a seed of 0 starts from the tick count).
 [[nodiscard]] std::uint32_t AdvanceNameSeed(std::uint32_t seed);  // record names may take this over
 

@@ -40,11 +40,6 @@ std::string WithSlash(std::string_view directory) {
   return out;
 }
 
-std::string& HomeSlot() {
-  static std::string home = WithSlash(platform::ProgramDirectory());
-  return home;
-}
-
 }  // namespace
 
 CommandLine SplitCommandLine(std::string_view text) {
@@ -70,10 +65,6 @@ std::string ChooseHomeDirectory(const std::optional<std::string>& from_command_l
   }
   return WithSlash(platform::AbsolutePath(home));
 }
-
-const std::string& HomeDirectory() { return HomeSlot(); }
-
-void SetHomeDirectory(std::string_view directory) { HomeSlot() = WithSlash(directory); }
 
 std::string ExistingFileIn(std::string_view directory, std::string_view name) {
   const std::string exact = platform::JoinPath(directory, name);

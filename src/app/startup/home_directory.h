@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/home_directory.h"
+
 namespace startup {
 
 // A command line of the textual form: an optional "@" with the home directory after it, a
@@ -29,9 +31,8 @@ struct CommandLine {
 // the program's directory; made absolute, always ending in '/'.
 [[nodiscard]] std::string ChooseHomeDirectory(const std::optional<std::string>& from_command_line);
 
-// The home directory chosen at start-up (the program's directory, with '/', until then).
-[[nodiscard]] const std::string& HomeDirectory();
-void SetHomeDirectory(std::string_view directory);  // appends '/' when missing
+using app::HomeDirectory;
+using app::SetHomeDirectory;
 
 // The file `name` in `directory` when it exists: the exact name first, else the one name there
 // that equals it without regard to case (Linux users write "orvalion.cmd" where the Windows

@@ -32,7 +32,6 @@ constexpr unsigned kDiagNotBuilt = 3101;
 struct State {
   std::string HelpFile;
   std::string StopwordPath;
-  values::CharValueTable CharValues = search::DefaultCharValueTable(1252);
   std::vector<std::unique_ptr<storage::Database>> Databases;
 };
 
@@ -134,7 +133,7 @@ bool StartUp(const StartRequest& request, StartReport* report) {
   }
 
   LoadGlobalDefinitions(&Definitions());
-  TheState().CharValues = search::ChooseCharValueTable(settings.CodePage, settings.CVT);
+  search::SetSettingsCharValueTable(search::ChooseCharValueTable(settings.CodePage, settings.CVT));
   LoadGlobalLists(&Lists());
   if ((settings.FileFlags & kFileFlagShared) != 0 && !TestLocking()) return false;
 
@@ -184,7 +183,7 @@ storage::Database* ActiveDatabase() {
   return databases.empty() ? nullptr : databases.back().get();
 }
 
-const values::CharValueTable& GlobalCharValues() { return TheState().CharValues; }
+const values::CharValueTable& GlobalCharValues() { return search::SettingsCharValueTable(); }
 
 const std::string& HelpFilePath() { return TheState().HelpFile; }
 
