@@ -209,6 +209,27 @@ TEST(IndexLimits, NoBlockPast65535) {
   }
 }
 
+TEST(IndexLimits, FullDiskWhenABlockIsAddedIsAskedAndUndone) {
+  IndexFixture f;
+  ASSERT_TRUE(f.Create());
+  const auto size = std::filesystem::file_size(f.Paths.Term);
+  ShownMessages().clear();
+  int result = kIndexFound;
+  {
+    testing::FileSizeLimit limit(size);
+    for (int i = 0; i < 200 && result == kIndexFound; ++i) {
+      result = InsertKey(&f.Idx, 0, StoredKey("word" + std::to_string(i)), 0x80000001u);
+    }
+  }
+  EXPECT_EQ(kIndexError, result);
+  ASSERT_EQ(1u, ShownMessages().size());
+  EXPECT_EQ(app::FormatMessage(329, {}), ShownMessages()[0]);
+  EXPECT_EQ(size, std::filesystem::file_size(f.Paths.Term));
+  EXPECT_TRUE(CheckIndex(&f.Idx).Problems.empty());
+  ASSERT_TRUE(f.Reopen());
+  EXPECT_TRUE(CheckIndex(&f.Idx).Problems.empty());
+}
+
 // At depth 15 a word never straddles two blocks; a block full of one word under different codes
 // takes no more codes of it, while other words still go in.
 TEST(IndexLimits, OneWordFillingABlockAtDepth15) {

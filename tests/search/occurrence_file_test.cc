@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "index_test_fixture.h"
@@ -209,6 +210,31 @@ TEST(OccurrenceScan, FindsFreeBlocksAndStopsAtDamage) {
   ASSERT_TRUE(f.Reopen(IndexMode::kReadOnly));
   EXPECT_TRUE(ScanOccurrenceFreeSpace(&f.Idx.Occurrences, nullptr));
   EXPECT_EQ(0u, f.Idx.Occurrences.FreeList[0].Capacity);
+}
+
+// A file that may not grow stands in for a full disk: the user is asked with message 329, Cancel
+// (the default) gives up, and the extension is undone.
+TEST(OccurrenceDiskFull, AskedAndCancelledWithoutGrowingTheFile) {
+  IndexFixture f;
+  ASSERT_TRUE(f.Create());
+  ASSERT_TRUE(AddTerm(&f.Idx, 0, StoredKey("a"), 1));
+  ASSERT_TRUE(AddTerm(&f.Idx, 0, StoredKey("a"), 2));
+  ASSERT_TRUE(AddTerm(&f.Idx, 0, StoredKey("b"), 1));
+  ASSERT_TRUE(FlushIndex(&f.Idx));  // term blocks are written before the limit
+  const auto occ_size = std::filesystem::file_size(f.Paths.Occurrence);
+  testing::ShownMessages().clear();
+  {
+    testing::FileSizeLimit limit(occ_size + 8);
+    EXPECT_FALSE(AddTerm(&f.Idx, 0, StoredKey("b"), 2));
+  }
+  ASSERT_EQ(1u, testing::ShownMessages().size());
+  EXPECT_EQ(app::FormatMessage(329, {}), testing::ShownMessages()[0]);
+  EXPECT_EQ(occ_size, std::filesystem::file_size(f.Paths.Occurrence));
+  IndexEntry entry;
+  ASSERT_EQ(kIndexFound, SeekExact(&f.Idx, 0, StoredKey("b"), &entry));
+  EXPECT_EQ(SingleRecordValue(1), entry.Value);
+  // With room again the same addition goes through.
+  EXPECT_TRUE(AddTerm(&f.Idx, 0, StoredKey("b"), 2));
 }
 
 }  // namespace
