@@ -1,0 +1,54 @@
+// Where the record operations meet work that lives elsewhere or is not built yet: the database's
+// word index and stopword set, calculated and name fields, field validation, the locks of shared
+// mode and record names. Each function is the one place such a step is called from; until its
+// owner fills it, it does the least that keeps records correct (noted on each).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "search/index_files.h"
+#include "search/term_set.h"
+
+namespace storage {
+
+struct Database;
+
+// The database's open word index; nullptr when its index files are not open (then records are
+// written without index maintenance). The index of a database is attached by whoever opens it.
+[[nodiscard]] search::Index* RecordIndex(Database* db);
+// The stopwords of the database: an attached set, else the database's own.
+[[nodiscard]] const search::TermSet& RecordStopwords(const Database& db);
+// Attaches an index and a stopword set to a database until it is detached; both must outlive
+// the attachment. Until the Database holds them itself, its opener (and tests) attach them here.
+void AttachRecordIndex(const Database* db, search::Index* index, const search::TermSet* stopwords);
+void DetachRecordIndex(const Database* db);
+
+// The shown value of a calculated field; its formula until expressions are built.
+[[nodiscard]] std::string CalculatedFieldText(Database* db, std::string_view formula);
+// The shown form of a stored name; the stored text until name formats are built.
+[[nodiscard]] std::string FormattedNameText(const Database& db, std::string_view stored);
+
+// Field validation before a validating save: true when the save may go ahead (always, until
+// validation is built).
+[[nodiscard]] bool ValidateCurrentRecord(Database* db);
+
+// Locks of shared mode. The index lock's busy prompt answers Yes (taken), No or Cancel;
+// kUnavailable when the index files cannot be opened. Until locking is built every lock is
+// taken at once.
+enum class IndexLockAnswer : std::uint8_t { kYes, kNo, kCancel, kUnavailable };
+[[nodiscard]] IndexLockAnswer TakeIndexLock(Database* db);
+void ReleaseIndexLock(Database* db);
+// False when another user holds the record's lock.
+[[nodiscard]] bool TakeRecordLock(Database* db, std::uint32_t number);
+void ReleaseRecordLock(Database* db, std::uint32_t number);
+
+// Record names and kinship: a generated name for a new record (RecordFlags bit 0x1), and the
+// record's name taken out of or put back into its relatives' lists around deletion and
+// restoring. Nothing happens until record names are built.
+void GiveGeneratedName(Database* db);
+void RemoveNameFromRelatives(Database* db);
+void AddNameToRelatives(Database* db);
+
+}  // namespace storage
