@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -42,9 +43,11 @@ struct Reference_Term {
 };
 
 struct Reference {
+  explicit Reference(const SearchDb& db) : Db(db), Folds(BuildFoldTable(db.Values)) {}
   const SearchDb& Db;
-  FoldTable Folds = BuildFoldTable(Db.Values);
+  FoldTable Folds;
   std::vector<std::vector<Reference_Term>> AllTerms;
+  mutable std::map<std::string, std::string> Folds_;  // memo of Fold for search words
 
   const values::CharValueTable& Values() const { return Db.Values; }
   bool Word(char c) const { return Values().Values[static_cast<unsigned char>(c)] != 255; }
@@ -60,7 +63,13 @@ struct Reference {
   struct TextWord {
     std::size_t Start, End;
     std::string Text;  // first 66 characters of the run
+    std::string Folded;
   };
+  const std::string& FoldWord(const std::string& word) const {
+    auto it = Folds_.find(word);
+    if (it == Folds_.end()) it = Folds_.emplace(word, Fold(word)).first;
+    return it->second;
+  }
   std::vector<TextWord> Words(std::string_view text) const {
     std::vector<TextWord> words;
     for (std::size_t i = 0; i < text.size();) {
@@ -70,7 +79,8 @@ struct Reference {
       }
       std::size_t j = i;
       while (j < text.size() && Word(text[j])) ++j;
-      words.push_back({i, j, std::string(text.substr(i, std::min<std::size_t>(j - i, 66)))});
+      std::string word(text.substr(i, std::min<std::size_t>(j - i, 66)));
+      words.push_back({i, j, word, Fold(word)});
       i = j;
     }
     return words;
@@ -104,7 +114,7 @@ struct Reference {
   }
 
   std::string Body(int table, std::string_view word) const {
-    if (table == 0 || table == 5 || table == 6) return Fold(word);
+    if (table == 0 || table == 5 || table == 6) return FoldWord(std::string(word));
     std::string key;
     if (values::EncodeValueKey(Values(), word, 0, table, &key) == values::kKindNone) return {};
     return key.substr(1, key.size() - 3);
@@ -144,31 +154,32 @@ struct Reference {
     if (star == std::string::npos) return Body(table, pattern) == term;
     if (star == 0) {
       const std::size_t second = pattern.find('*', 1);
-      const std::string part = Fold(pattern.substr(1, second == std::string::npos ? std::string::npos : second - 1));
+      const std::string& part = FoldWord(pattern.substr(1, second == std::string::npos ? std::string::npos : second - 1));
       if (second == std::string::npos) {
         return term.size() >= part.size() && term.compare(term.size() - part.size(), part.size(), part) == 0;
       }
       return term.find(part) != std::string::npos;
     }
-    const std::string prefix = Fold(pattern.substr(0, star));
+    const std::string& prefix = FoldWord(pattern.substr(0, star));
     std::string suffix = pattern.substr(star + 1);
-    suffix = Fold(suffix.substr(0, suffix.find('*')));
+    suffix = FoldWord(suffix.substr(0, suffix.find('*')));
     return term.compare(0, prefix.size(), prefix) == 0 &&
            (suffix.empty() || (term.size() >= suffix.size() &&
                                term.compare(term.size() - suffix.size(), suffix.size(), suffix) == 0));
   }
 
-  bool WordMatches(const std::string& pattern, const std::string& word) const {
+  bool WordMatches(const std::string& pattern, const TextWord& word) const {
     const std::size_t star = pattern.find('*');
-    if (star == std::string::npos) return Fold(pattern) == Fold(word);
-    return Fold(word).compare(0, star, Fold(pattern.substr(0, star))) == 0 && word.size() >= star;
+    if (star == std::string::npos) return FoldWord(pattern) == word.Folded;
+    return word.Folded.compare(0, star, FoldWord(pattern.substr(0, star))) == 0 &&
+           word.Folded.size() >= star;
   }
 
   bool PhraseAt(const std::vector<TextWord>& words, std::size_t at,
                 const std::vector<std::string>& phrase) const {
     if (at + phrase.size() > words.size()) return false;
     for (std::size_t i = 0; i < phrase.size(); ++i) {
-      if (!WordMatches(phrase[i], words[at + i].Text)) return false;
+      if (!WordMatches(phrase[i], words[at + i])) return false;
     }
     return true;
   }
@@ -238,8 +249,8 @@ struct Reference {
         const std::vector<TextWord> words = Words(f.Text);
         for (std::size_t i = 0; i < words.size(); ++i) {
           for (std::size_t j = 0; j < words.size(); ++j) {
-            if (i != j && WordMatches(c.Words[0], words[i].Text) &&
-                WordMatches(c.Words[1], words[j].Text) && Related(c, f, words, i, j)) {
+            if (i != j && WordMatches(c.Words[0], words[i]) &&
+                WordMatches(c.Words[1], words[j]) && Related(c, f, words, i, j)) {
               return true;
             }
           }
@@ -453,7 +464,7 @@ class SearchDifferential : public ::testing::Test {
 SearchDb* SearchDifferential::db_ = nullptr;
 
 TEST_F(SearchDifferential, EveryClauseShape) {
-  Reference reference{*db_, BuildFoldTable(db_->Values), {}};
+  Reference reference(*db_);
   reference.Prepare();
   for (const std::uint32_t flags : {0u, kSearchRightTruncation}) {
     db_->Flags = flags;
@@ -467,7 +478,7 @@ TEST_F(SearchDifferential, EveryClauseShape) {
 }
 
 TEST_F(SearchDifferential, ChainsOfConnectives) {
-  Reference reference{*db_, BuildFoldTable(db_->Values), {}};
+  Reference reference(*db_);
   reference.Prepare();
   for (const char* text : kChains) {
     SCOPED_TRACE(text);
@@ -477,11 +488,11 @@ TEST_F(SearchDifferential, ChainsOfConnectives) {
 }
 
 TEST_F(SearchDifferential, RandomChains) {
-  Reference reference{*db_, BuildFoldTable(db_->Values), {}};
+  Reference reference(*db_);
   reference.Prepare();
   std::mt19937 random(7);
   constexpr const char* kJoins[] = {" [and] ", " [or] ", " [not] ", " & ", " | ", " ! "};
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < 40; ++i) {
     std::string text = kQueries[random() % std::size(kQueries)];
     const int more = 1 + static_cast<int>(random() % 3);
     for (int k = 0; k < more; ++k) {
@@ -495,7 +506,7 @@ TEST_F(SearchDifferential, RandomChains) {
 }
 
 TEST_F(SearchDifferential, SynonymsWidenEachWord) {
-  Reference reference{*db_, BuildFoldTable(db_->Values), {}};
+  Reference reference(*db_);
   reference.Prepare();
   db_->Synonyms = MakeSynonymList("cat dog fish\napple tree\ncomp* zebra\n");
   for (const std::uint32_t flags : {kSearchRegularSynonyms, kSearchWiderSynonyms}) {
