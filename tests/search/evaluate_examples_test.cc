@@ -272,3 +272,59 @@ TEST(SearchExamples, WildcardForms) {
 
 }  // namespace
 }  // namespace search
+
+namespace search {
+namespace {
+
+TEST(SearchExamples, PhraseAndProximityTermsBecomeHitWords) {
+  testing::SearchDb db;
+  db.Add({{testing::kBody, "red apple pie"}});
+  EXPECT_EQ((Hits{0}), db.Search("red apple"));
+  EXPECT_TRUE(HitWordLookup(db.Hits, "apple", 0, testing::kBody));
+  EXPECT_FALSE(HitWordLookup(db.Hits, "pie", 0, testing::kBody));
+  EXPECT_EQ((Hits{0}), db.Search("pie [near] red"));
+  EXPECT_TRUE(HitWordLookup(db.Hits, "pie", 0, testing::kBody));
+  EXPECT_FALSE(HitWordLookup(db.Hits, "apple", 0, testing::kBody));  // Find starts afresh
+  EXPECT_EQ(Hits{}, db.Search("<>red apple"));
+  EXPECT_EQ(0u, CountTerms(db.Hits.HitWords));
+}
+
+TEST(SearchExamples, CancelledScanKeepsTheTermsTaken) {
+  testing::SearchDb db;
+  for (int i = 0; i < 300; ++i) db.Add({{testing::kBody, "w" + std::to_string(1000 + i) + "x"}});
+  SearchContext context = db.Context();
+  std::vector<std::string> seen;
+  context.Progress = [&seen](std::string_view text) {
+    seen.emplace_back(text);
+    return false;
+  };
+  SearchClause clause;
+  ASSERT_TRUE(ParseClause(context.Query, Connective::kFind, "*x", &clause));
+  EvaluateClause(context, clause);
+  ASSERT_EQ(1u, seen.size());
+  EXPECT_EQ(0u, seen[0].rfind("Searching '", 0));
+  EXPECT_EQ(100u, db.Hits.Entries.size());
+  context.Progress = nullptr;
+  EvaluateClause(context, clause);
+  EXPECT_EQ(300u, db.Hits.Entries.size());
+}
+
+TEST(SearchExamples, NothingRunsWithoutTheIndexLock) {
+  testing::SearchDb db;
+  db.Add({{testing::kBody, "cat"}});
+  db.Hits.Entries = {7};
+  SearchContext context = db.Context();
+  bool unlocked = false;
+  context.LockIndex = [] { return false; };
+  context.UnlockIndex = [&unlocked] { unlocked = true; };
+  EXPECT_EQ(1u, RunSearch(context, Connective::kFind, "cat"));
+  EXPECT_EQ(Hits{7}, db.Hits.Entries);
+  EXPECT_FALSE(unlocked);
+  context.LockIndex = [] { return true; };
+  EXPECT_EQ(1u, RunSearch(context, Connective::kFind, "cat"));
+  EXPECT_EQ(Hits{0}, db.Hits.Entries);
+  EXPECT_TRUE(unlocked);
+}
+
+}  // namespace
+}  // namespace search
