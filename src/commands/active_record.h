@@ -1,0 +1,44 @@
+// What the record, field and caret commands work on: the database of the active window, with its
+// shown record, and the few shell services they need beyond shell_state.h (the undelete chooser
+// and the clipboard that Copy and Cut fill).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "storage/database.h"
+#include "storage/record_ops.h"
+
+namespace commands {
+
+// The database of the active database window; nullptr when none. The windows set it as they
+// activate; until they exist, only tests do.
+[[nodiscard]] storage::Database* ActiveRecordDatabase();
+void SetActiveDatabaseForTesting(storage::Database* db);
+
+// Types text into the current field of the active database's shown record, as keyed: what the
+// shell's TypeText hook (Insert, EditInsertCommand) does in the batch shell.
+void TypeIntoCurrentField(std::string_view text);
+
+// The RecordUndelete dialog: offers the choices, returns the chosen free-space entry; false
+// when cancelled. Without a hook (batch mode) the dialog counts as cancelled.
+using UndeleteChooser = bool (*)(std::span<const storage::UndeleteChoice> choices,
+                                 std::uint32_t* free_index);
+void SetUndeleteChooser(UndeleteChooser chooser);
+[[nodiscard]] bool ChooseUndelete(std::span<const storage::UndeleteChoice> choices,
+                                  std::uint32_t* free_index);
+
+// The text Copy and Cut put on the clipboard. Paste takes the shell's clipboard when it has one
+// (ClipboardText in shell_state.h), else this text.
+void SetCopiedText(std::string_view text);
+[[nodiscard]] std::string PasteText();
+
+// What Save does beyond the shown record (global lists, settings, definitions of every open
+// database): installed by start-up; false when one of them failed.
+using SaveEverythingElse = bool (*)();
+void SetSaveEverythingElse(SaveEverythingElse hook);
+[[nodiscard]] bool RunSaveEverythingElse();
+
+}  // namespace commands
