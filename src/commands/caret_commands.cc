@@ -95,7 +95,9 @@ CommandResult CharLeft() { return MoveCounted(EditorKey::kLeft, false); }
 CommandResult CharRight() { return MoveCounted(EditorKey::kRight, false); }
 CommandResult WordLeft() { return MoveCounted(EditorKey::kLeft, true); }
 CommandResult WordRight() { return MoveCounted(EditorKey::kRight, true); }
-CommandResult LineUp() { return Press(EditorKey::kUp, false, CountArgument(1), ShiftArgument(2, false)); }
+CommandResult LineUp() {
+  return Press(EditorKey::kUp, false, CountArgument(1), ShiftArgument(2, false));
+}
 CommandResult LineDown() {
   return Press(EditorKey::kDown, false, CountArgument(1), ShiftArgument(2, false));
 }

@@ -16,8 +16,7 @@ constexpr char kButtonMark = 0x11;  // field text holding buttons
 // The type a slot of `code` takes: the current definition, with the data type and kind bits its
 // editor gets in this database.
 definitions::FieldType SlotType(const Database& db, std::uint16_t code) {
-  definitions::FieldType type =
-      definitions::FieldTypeOf(definitions::CurrentDefinitions(db), code);
+  definitions::FieldType type = definitions::FieldTypeOf(definitions::CurrentDefinitions(db), code);
   type.Type = definitions::EditorSetupFor(type, EditorContextOf(db)).Type;
   return type;
 }
@@ -127,9 +126,8 @@ std::size_t FindFieldByReference(const Database& db, std::string_view reference)
   if (open != std::string_view::npos) {
     name = reference.substr(0, open);
     const std::size_t close = reference.find(']', open);
-    const std::string_view digits =
-        reference.substr(open + 1, (close == std::string_view::npos ? reference.size() : close) -
-                                       open - 1);
+    const std::string_view digits = reference.substr(
+        open + 1, (close == std::string_view::npos ? reference.size() : close) - open - 1);
     std::size_t value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (ec != std::errc{} || end != digits.data() + digits.size()) return kNoField;
@@ -157,8 +155,7 @@ void GiveFieldsEditors(Database* db) {
         slot.Raw = text;
         text = CalculatedFieldText(db, text);
       }
-    } else if (definitions::ValueKind(data) == 0 &&
-               text.find(kButtonMark) != std::string::npos) {
+    } else if (definitions::ValueKind(data) == 0 && text.find(kButtonMark) != std::string::npos) {
       // The buttons are stored as typed; what the editor shows is only their rendering.
       slot.Raw = text;
     } else if (definitions::IsName(data) && !batch) {

@@ -25,7 +25,7 @@ inline constexpr std::size_t kMaxFieldSlots = 160;
 inline constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
 
 // Bits of CurrentRecord::State.
-inline constexpr std::uint32_t kRecordModified = 0x1;      // changed beyond what editors report
+inline constexpr std::uint32_t kRecordModified = 0x1;       // changed beyond what editors report
 inline constexpr std::uint32_t kRecordLockedByOther = 0x2;  // shared mode: another user edits it
 
 // Message numbers of the record model.
@@ -62,16 +62,16 @@ struct FieldSlot {
 };
 
 struct CurrentRecord {
-  bool Present = false;              // a record is shown (loaded or created)
-  std::uint32_t Number = kNone;      // its record number
-  std::vector<FieldSlot> Fields;     // in record order; never more than kMaxFieldSlots
-  std::size_t Current = 0;           // the field that has the caret
-  std::uint32_t State = 0;           // kRecordModified, kRecordLockedByOther
-  std::string TypeName;              // at most 31 characters
-  std::string Name;                  // at most 31 characters
-  std::string Parents;               // kin lists; empty when absent
+  bool Present = false;           // a record is shown (loaded or created)
+  std::uint32_t Number = kNone;   // its record number
+  std::vector<FieldSlot> Fields;  // in record order; never more than kMaxFieldSlots
+  std::size_t Current = 0;        // the field that has the caret
+  std::uint32_t State = 0;        // kRecordModified, kRecordLockedByOther
+  std::string TypeName;           // at most 31 characters
+  std::string Name;               // at most 31 characters
+  std::string Parents;            // kin lists; empty when absent
   std::string Children;
-  search::TermSet Snapshot;          // the record's index terms at load
+  search::TermSet Snapshot;  // the record's index terms at load
   bool HasSnapshot = false;
   // The field that had the caret at the last save, for the reload to return to.
   std::uint16_t RememberedCode = 0;

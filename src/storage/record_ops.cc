@@ -38,15 +38,15 @@ constexpr std::size_t kUndeleteLabelLength = 127;
 constexpr std::uint32_t kRecordFlagGenerateName = 0x1;
 
 definitions::FieldType SlotTypeOf(const Database& db, std::uint16_t code) {
-  definitions::FieldType type =
-      definitions::FieldTypeOf(definitions::CurrentDefinitions(db), code);
+  definitions::FieldType type = definitions::FieldTypeOf(definitions::CurrentDefinitions(db), code);
   type.Type = definitions::EditorSetupFor(type, EditorContextOf(db)).Type;
   return type;
 }
 
 // The data type word a field of `type` is stored with: the table's word, without run-time bits.
 std::uint16_t StoredWord(const definitions::FieldType& type) {
-  return definitions::DataTypeWord(definitions::DataTypeByWord(definitions::DataTypeWord(type.Type)));
+  return definitions::DataTypeWord(
+      definitions::DataTypeByWord(definitions::DataTypeWord(type.Type)));
 }
 
 // The data of each field entry of a block, unscrambled, in the order DecodeRecord gives them.
@@ -69,8 +69,8 @@ std::vector<std::string> FieldEntryData(std::span<const std::uint8_t> block) {
     pos += length;
     if (code == 0) continue;
     if ((word & kScrambledBit) != 0) {
-      ScrambleField(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(data.data()),
-                                            data.size()));
+      ScrambleField(
+          std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(data.data()), data.size()));
     }
     out.push_back(std::move(data));
   }
@@ -107,10 +107,9 @@ bool InsertIntoHitList(Database* db, std::uint32_t number) {
   if (hits == nullptr) return false;
   search::RestoreRecordOrder(hits);
   auto& entries = hits->Entries;
-  const auto at = std::lower_bound(entries.begin(), entries.end(), number,
-                                   [](std::uint32_t a, std::uint32_t b) {
-                                     return (a & ~search::kHitMarkBit) < b;
-                                   });
+  const auto at = std::lower_bound(
+      entries.begin(), entries.end(), number,
+      [](std::uint32_t a, std::uint32_t b) { return (a & ~search::kHitMarkBit) < b; });
   const auto index = static_cast<std::uint32_t>(at - entries.begin());
   if (at == entries.end() || (*at & ~search::kHitMarkBit) != number) {
     entries.insert(at, number);
@@ -231,8 +230,7 @@ bool LoadNumber(Database* db, std::uint32_t number) {
     const std::size_t index = FindField(*db, record.RememberedCode, 1);
     if (index != kNoField) {
       record.Current = index;
-      EditorState* editor =
-          record.Fields[index].Editor ? &*record.Fields[index].Editor : nullptr;
+      EditorState* editor = record.Fields[index].Editor ? &*record.Fields[index].Editor : nullptr;
       if (editor != nullptr) {
         editor->Caret = editor->Anchor = std::min(record.RememberedCaret, editor->Text.size());
       }
@@ -332,8 +330,8 @@ StoredRecord RecordToStore(const Database& db) {
     // Unchanged: the stored bytes again, whatever the shown text makes of them.
     field = *slot.Stored;
     if (slot.StoredKey) {
-      field.Text = TextKeepingKey(ValueKind(field.DataType), *slot.StoredKey, field.Text,
-                                  field.TypeCode);
+      field.Text =
+          TextKeepingKey(ValueKind(field.DataType), *slot.StoredKey, field.Text, field.TypeCode);
     }
   }
   return out;
@@ -518,8 +516,8 @@ bool RecordDelete(Database* db) {
 
 bool HitListDelete(Database* db) {
   if (IsClosed(*db) || !ChangesAllowed(*db) || db->HitList == nullptr) return false;
-  const std::uint32_t answer = app::ShowMessage(
-      app::kButtonYes | app::kButtonNo | app::kDefaultSecond, kMsgEraseHitList);
+  const std::uint32_t answer =
+      app::ShowMessage(app::kButtonYes | app::kButtonNo | app::kDefaultSecond, kMsgEraseHitList);
   if (answer != app::kButtonYes) return false;
   (void)SaveRecord(db, false);
   bool all = true;

@@ -38,8 +38,7 @@ const search::TermSet& RecordStopwords(const Database& db) {
   return a != nullptr && a->Stopwords != nullptr ? *a->Stopwords : db.Stopwords;
 }
 
-void AttachRecordIndex(const Database* db, search::Index* index,
-                       const search::TermSet* stopwords) {
+void AttachRecordIndex(const Database* db, search::Index* index, const search::TermSet* stopwords) {
   DetachRecordIndex(db);
   Attachments().push_back({db, index, stopwords});
 }

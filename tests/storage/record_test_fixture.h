@@ -126,8 +126,7 @@ class RecordTest : public StorageTest {
   }
   std::string Text(std::string_view name, std::size_t n = 1) {
     const std::size_t index = Field(name, n);
-    return index == storage::kNoField ? "<none>"
-                                      : storage::ShownText(db_.Record.Fields[index]);
+    return index == storage::kNoField ? "<none>" : storage::ShownText(db_.Record.Fields[index]);
   }
   // Saves the shown record and shows it again.
   void SaveAndReload() {
@@ -181,8 +180,8 @@ class RecordTest : public StorageTest {
         for (const std::uint32_t number : numbers) {
           const auto at = std::find(live.begin(), live.end(), number);
           ASSERT_NE(live.end(), at) << "index names deleted record " << number;
-          EXPECT_TRUE(search::ContainsTerm(terms[static_cast<std::size_t>(at - live.begin())],
-                                           typed))
+          EXPECT_TRUE(
+              search::ContainsTerm(terms[static_cast<std::size_t>(at - live.begin())], typed))
               << "record " << number << " lacks the indexed term " << entry.Key.substr(1);
         }
       }
@@ -196,8 +195,7 @@ class RecordTest : public StorageTest {
         std::string stored(typed_key);
         ASSERT_TRUE(search::RemoveIndexType(&stored));
         search::IndexEntry entry;
-        ASSERT_EQ(search::kIndexFound,
-                  search::SeekExact(&index_, parts.IndexType, stored, &entry))
+        ASSERT_EQ(search::kIndexFound, search::SeekExact(&index_, parts.IndexType, stored, &entry))
             << "no index entry for " << parts.Body << " of record " << live[i];
         std::vector<std::uint32_t> numbers;
         ASSERT_TRUE(search::ReadOccurrences(index_.Occurrences, entry.Value, &numbers));
