@@ -100,8 +100,10 @@ void EncodeHitWords(const TermSet& set, std::string* out) {
 }  // namespace
 
 void EnsureHitWords(const values::CharValueTable& table, HitList* hits) {
-  if (hits->HitWords.Block.empty() || hits->HitWords.Values != &table) {
+  if (hits->HitWords.Block.empty()) {
     hits->HitWords = CreateTermSet(table, TermSetBucketsFromSettings());
+  } else {
+    hits->HitWords.Values = &table;  // the words stay: a copy of the list may name another copy
   }
 }
 

@@ -30,7 +30,8 @@ struct HitList {
   TermSet HitWords;                  // typed keys with the searched field's code
 };
 
-// Makes the hit-word set when it has not been made yet (its table must outlive the list).
+// Makes the hit-word set when it has not been made yet, and has it hash and compare with
+// `table` (the database's, which must outlive the list).
 void EnsureHitWords(const values::CharValueTable& table, HitList* hits);
 
 // Find: empties the entries, position, flags and hit-word set (marks stay).
