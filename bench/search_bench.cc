@@ -95,9 +95,9 @@ std::unique_ptr<Corpus> LoadCorpus() {
   }
   (void)search::ParseStopwordList(corpus->Values, "a\nan\nthe\nof\nand\nto\nin\nis\n", 1252, 0,
                                   &corpus->Stopwords);
-  corpus->Directory = platform::JoinPath(
-      platform::TemporaryDirectory(),
-      "orvalion-search-bench-" + std::to_string(platform::ProcessId()));
+  corpus->Directory =
+      platform::JoinPath(platform::TemporaryDirectory(),
+                         "orvalion-search-bench-" + std::to_string(platform::ProcessId()));
   std::filesystem::create_directories(corpus->Directory);
   search::IndexOptions options;
   options.Values = corpus->Values;
@@ -115,8 +115,7 @@ std::unique_ptr<Corpus> LoadCorpus() {
     const std::string_view line(bytes.data() + at, end - at);
     const std::size_t tab = line.find('\t');
     std::vector<search::VerifyField> fields(2);
-    fields[0] = {kTitleCode, kLineOfTextWord,
-                 platform::Utf8ToCodePage(line.substr(0, tab), 1252)};
+    fields[0] = {kTitleCode, kLineOfTextWord, platform::Utf8ToCodePage(line.substr(0, tab), 1252)};
     fields[1] = {kBodyCode, kTextWord,
                  tab == std::string_view::npos
                      ? std::string()
@@ -182,11 +181,8 @@ void AllShapes(benchmark::internal::Benchmark* bench) {
   for (std::size_t i = 0; i < std::size(kShapes); ++i) bench->Arg(static_cast<int>(i));
 }
 
-BENCHMARK(BM_Search)
-    ->Apply(AllShapes)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Search)->Apply(AllShapes)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace
 

@@ -43,8 +43,8 @@ struct SearchContext {
   QueryOptions Query;  // Query.Values is the database's character value table
   LiveRecordList LiveRecords;
   ReadRecordText ReadRecord;
-  SearchProgress Progress;             // empty: never cancelled
-  std::function<bool()> LockIndex;     // shared mode: takes the index lock for reading
+  SearchProgress Progress;          // empty: never cancelled
+  std::function<bool()> LockIndex;  // shared mode: takes the index lock for reading
   std::function<void()> UnlockIndex;
 };
 

@@ -15,9 +15,7 @@
 namespace search {
 namespace {
 
-const values::CharValueTable& Table(const SearchContext& context) {
-  return *context.Query.Values;
-}
+const values::CharValueTable& Table(const SearchContext& context) { return *context.Query.Values; }
 
 bool CodeCounts(const SearchClause& clause, std::string_view key) {
   return !IsRestricted(clause) || KeyCode(key) == clause.FieldCode;
@@ -54,8 +52,7 @@ std::string SearchKey(std::string_view body, std::uint16_t code = 0) {
 
 // Progress of a whole-table scan: message 437 with the current term every kProgressStep terms.
 // False when the user cancelled.
-bool ScanStep(const SearchContext& context, int table, std::uint32_t* count,
-              std::string_view key) {
+bool ScanStep(const SearchContext& context, int table, std::uint32_t* count, std::string_view key) {
   if (++*count % kProgressStep != 0 || !context.Progress) return true;
   std::string text;
   if (!values::DecodeValueKey(Table(context), key, table, &text)) text = KeyBody(key);
@@ -80,8 +77,8 @@ void ScanTable(SearchContext& context, const SearchClause& clause, Take take,
 
 // Walks from the first term not below `start` (by word order) while `more` holds.
 template <typename More, typename Take>
-void WalkFrom(SearchContext& context, const SearchClause& clause, std::string_view start,
-              More more, Take take, std::vector<std::uint32_t>* records) {
+void WalkFrom(SearchContext& context, const SearchClause& clause, std::string_view start, More more,
+              Take take, std::vector<std::uint32_t>* records) {
   const int table = clause.IndexType;
   IndexEntry entry;
   int r = SeekKey(context.Idx, table, start, SeekMode::kSameWord, &entry);
@@ -143,7 +140,8 @@ bool CompareTerm(const SearchContext& context, int table, std::string_view term,
   }
   std::int32_t a = 0;
   std::int32_t b = 0;
-  if (!values::SignedPayloadValue(KeyBody(term), &a) || !values::SignedPayloadValue(KeyBody(key), &b)) {
+  if (!values::SignedPayloadValue(KeyBody(term), &a) ||
+      !values::SignedPayloadValue(KeyBody(key), &b)) {
     return false;
   }
   *order = a < b ? -1 : (a > b ? 1 : 0);
@@ -178,11 +176,11 @@ void TakeWordTerms(SearchContext& context, const SearchClause& clause, std::stri
   if (word[0] == '*') {
     if (word.size() == 1) return;  // a lone "*" is the caller's
     const std::size_t second = word.find('*', 1);
-    const std::string part(word.substr(1, second == std::string_view::npos ? word.size() - 1
-                                                                            : second - 1));
+    const std::string part(
+        word.substr(1, second == std::string_view::npos ? word.size() - 1 : second - 1));
     const std::string key = SearchKey(part);
-    const KeyMatch match = second == std::string_view::npos ? KeyMatch::kEndsWith
-                                                            : KeyMatch::kContains;
+    const KeyMatch match =
+        second == std::string_view::npos ? KeyMatch::kEndsWith : KeyMatch::kContains;
     ScanTable(
         context, clause,
         [&](std::string_view term) { return KeyMatches(values, table, match, key, term, false); },
@@ -220,10 +218,14 @@ void TakeOrderedTerms(SearchContext& context, const SearchClause& clause,
   const Operator op = clause.Op;
   const auto wanted = [op](int order) {
     switch (op) {
-      case Operator::kLess: return order < 0;
-      case Operator::kAtMost: return order <= 0;
-      case Operator::kGreater: return order > 0;
-      default: return order >= 0;
+      case Operator::kLess:
+        return order < 0;
+      case Operator::kAtMost:
+        return order <= 0;
+      case Operator::kGreater:
+        return order > 0;
+      default:
+        return order >= 0;
     }
   };
   if (ComparesByValue(table)) {
@@ -286,7 +288,8 @@ void TakeRangeTerms(SearchContext& context, const SearchClause& clause,
 
 void TakeFieldTerms(SearchContext& context, const SearchClause& clause,
                     std::vector<std::uint32_t>* records) {
-  ScanTable(context, clause, [](std::string_view) { return true; }, records);
+  ScanTable(
+      context, clause, [](std::string_view) { return true; }, records);
 }
 
 }  // namespace search

@@ -18,8 +18,8 @@ bool IsWordByte(const values::CharValueTable& table, char c) {
   return values::IsWordChar(table, static_cast<unsigned char>(c));
 }
 
-bool PhraseAt(const values::CharValueTable& table, std::span<const FieldWord> words,
-              std::size_t at, std::span<const std::string> phrase) {
+bool PhraseAt(const values::CharValueTable& table, std::span<const FieldWord> words, std::size_t at,
+              std::span<const std::string> phrase) {
   if (at + phrase.size() > words.size()) return false;
   for (std::size_t i = 0; i < phrase.size(); ++i) {
     if (!SearchWordMatches(table, phrase[i], words[at + i].Text)) return false;
@@ -28,8 +28,8 @@ bool PhraseAt(const values::CharValueTable& table, std::span<const FieldWord> wo
 }
 
 // A sentence end: ".", "!" or "?" followed by a separator (so the point of 3.5 is none).
-bool HoldsSentenceEnd(const values::CharValueTable& table, std::string_view text,
-                      std::size_t from, std::size_t to) {
+bool HoldsSentenceEnd(const values::CharValueTable& table, std::string_view text, std::size_t from,
+                      std::size_t to) {
   for (std::size_t i = from; i < to; ++i) {
     const char c = text[i];
     if ((c == '.' || c == '!' || c == '?') && i + 1 < text.size() &&
@@ -85,14 +85,13 @@ bool FieldPasses(const values::CharValueTable& table, const SearchClause& clause
 }
 
 bool ProgressAt(const SearchContext& context, std::size_t done, std::size_t total) {
-  return ReportProgress(context, app::FormatMessage(454, {static_cast<long>(done),
-                                                          static_cast<long>(total)}));
+  return ReportProgress(
+      context, app::FormatMessage(454, {static_cast<long>(done), static_cast<long>(total)}));
 }
 
 }  // namespace
 
-std::vector<FieldWord> SplitFieldWords(const values::CharValueTable& table,
-                                       std::string_view text) {
+std::vector<FieldWord> SplitFieldWords(const values::CharValueTable& table, std::string_view text) {
   std::vector<FieldWord> words;
   std::size_t cursor = 0;
   std::string_view word;
@@ -161,15 +160,14 @@ bool ProximityHolds(const values::CharValueTable& table, std::string_view text,
 
 bool FieldIsEmpty(const values::CharValueTable& table, int index_type, std::string_view text) {
   if (index_type == values::kKindText) {
-    return std::none_of(text.begin(), text.end(),
-                        [&](char c) { return IsWordByte(table, c); });
+    return std::none_of(text.begin(), text.end(), [&](char c) { return IsWordByte(table, c); });
   }
   return text.empty() || text[0] == '\0';
 }
 
 std::vector<std::uint32_t> VerifyRecords(SearchContext& context, const SearchClause& clause,
-                                         std::span<const std::uint32_t> candidates,
-                                         VerifyTest test, OnCancel on_cancel) {
+                                         std::span<const std::uint32_t> candidates, VerifyTest test,
+                                         OnCancel on_cancel) {
   const values::CharValueTable& table = *context.Query.Values;
   std::vector<std::uint32_t> kept;
   std::vector<VerifyField> fields;
@@ -205,8 +203,8 @@ std::vector<std::uint32_t> EmptyFieldRecords(SearchContext& context, const Searc
     for (std::size_t f = 0; f < examined; ++f) {
       const VerifyField& field = fields[f];
       const int field_type = FieldIndexType(field.DataTypeWord);
-      const bool counts = IsRestricted(clause) ? field.Code == clause.FieldCode
-                                               : field_type == clause.IndexType;
+      const bool counts =
+          IsRestricted(clause) ? field.Code == clause.FieldCode : field_type == clause.IndexType;
       if (counts && FieldIsEmpty(table, field_type, field.Text)) {
         kept.push_back(live[n]);
         break;

@@ -117,8 +117,7 @@ void ResetHitList(HitList* hits) {
 void RestoreRecordOrder(HitList* hits) {
   if ((hits->Flags & kHitsByContents) == 0) return;
   std::sort(hits->Entries.begin(), hits->Entries.end());
-  hits->Entries.erase(std::unique(hits->Entries.begin(), hits->Entries.end()),
-                      hits->Entries.end());
+  hits->Entries.erase(std::unique(hits->Entries.begin(), hits->Entries.end()), hits->Entries.end());
   hits->Flags = static_cast<std::uint16_t>(hits->Flags & ~kHitsByContents);
   if (hits->Position >= hits->Entries.size()) hits->Position = 0;
 }
@@ -153,8 +152,7 @@ bool HoldsRecord(std::span<const std::uint32_t> list, std::uint32_t record) {
   return std::binary_search(list.begin(), list.end(), record);
 }
 
-bool HitWordLookup(const HitList& hits, std::string_view body, int index_type,
-                   std::uint16_t code) {
+bool HitWordLookup(const HitList& hits, std::string_view body, int index_type, std::uint16_t code) {
   if (hits.HitWords.Block.empty()) return false;
   std::string key;
   if (JoinTermKey(body, code, index_type, &key) && ContainsTerm(hits.HitWords, key)) return true;

@@ -78,7 +78,7 @@ inline constexpr std::size_t kHitFileHeaderBytes = 270;
                                    const values::CharValueTable& table, HitList* hits);
 
 // ViewFlags bits of the kept hit list; each option is on while its bit is clear.
-inline constexpr std::uint32_t kViewNoKeptHitList = 0x8000;   // Load/Save When Opening/Closing
+inline constexpr std::uint32_t kViewNoKeptHitList = 0x8000;  // Load/Save When Opening/Closing
 inline constexpr std::uint32_t kViewNoAllRecords = 0x10000;  // all records when opening empty
 
 // The hit list of a database just opened: the kept list from `hit_path` when keeping is on and

@@ -89,8 +89,8 @@ bool ReadConnector(std::string_view token, Connector* link, std::uint32_t* dista
 // Step 9: the rules of a well-formed clause. 0 when none is broken.
 unsigned CheckClause(const SearchClause& c) {
   const bool has_words = !c.Words.empty();
-  const bool proximity = c.Link == Connector::kNear || c.Link == Connector::kSentence ||
-                         c.Link == Connector::kWithin;
+  const bool proximity =
+      c.Link == Connector::kNear || c.Link == Connector::kSentence || c.Link == Connector::kWithin;
   const bool phrase = c.Link == Connector::kNone && c.Words.size() >= 2;
   bool has_star = false;
   for (const std::string& word : c.Words) {
@@ -247,8 +247,7 @@ bool ParseClause(const QueryOptions& options, Connective join, std::string_view 
   return Parse(options, join, text, true, clause, improper_code);
 }
 
-bool NextSynonymWord(const QueryOptions& options, const SearchClause& clause,
-                     SearchClause* next) {
+bool NextSynonymWord(const QueryOptions& options, const SearchClause& clause, SearchClause* next) {
   if (clause.SynonymPosition == 0) return false;
   std::string word;
   std::size_t following = 0;

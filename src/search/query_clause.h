@@ -88,10 +88,10 @@ struct QueryOptions {
 
 struct SearchClause {
   Connective Join = Connective::kFind;
-  int IndexType = 0;         // 0 to 7
-  std::string FieldName;     // the named field type's name; empty when none
+  int IndexType = 0;            // 0 to 7
+  std::string FieldName;        // the named field type's name; empty when none
   std::uint16_t FieldCode = 0;  // the named field type's code; 0 when none (not restricted)
-  bool FieldGiven = false;   // a field type or an index type name stood before the operator
+  bool FieldGiven = false;      // a field type or an index type name stood before the operator
   Operator Op = Operator::kEquals;
   Connector Link = Connector::kNone;
   std::uint32_t Distance = 0;  // N of [N]
@@ -121,9 +121,8 @@ struct SearchClause {
 // with *clause unchanged; its code (kDiag...) is logged and written to *improper_code when given.
 // With synonyms on and the value found in the synonym list, the clause is parsed for the first
 // word of that list line and remembers where the next one is.
-[[nodiscard]] bool ParseClause(const QueryOptions& options, Connective join,
-                               std::string_view text, SearchClause* clause,
-                               unsigned* improper_code = nullptr);
+[[nodiscard]] bool ParseClause(const QueryOptions& options, Connective join, std::string_view text,
+                               SearchClause* clause, unsigned* improper_code = nullptr);
 
 // The clause parsed again for its next synonym. False, *next unchanged, when the synonyms of the
 // clause are used up (or a synonym makes the clause improper, which ends them too).

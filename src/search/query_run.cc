@@ -17,7 +17,7 @@ struct ConnectiveWord {
   Connective Join;
 };
 constexpr ConnectiveWord kConnectiveWords[] = {
-    {"[and]", Connective::kAnd}, {"&", Connective::kAnd},    {"[or]", Connective::kOr},
+    {"[and]", Connective::kAnd}, {"&", Connective::kAnd},     {"[or]", Connective::kOr},
     {"|", Connective::kOr},      {"[not]", Connective::kNot}, {"!", Connective::kNot},
     {"\xAC", Connective::kNot},
 };
@@ -113,8 +113,7 @@ SearchOutcome RunSearchCommand(SearchContext& context, Connective command, std::
     return SearchOutcome::kHits;
   }
   if (had_list) {
-    const std::uint32_t reply =
-        app::ShowMessage(app::kButtonYes | app::kButtonRetry, 421, {});
+    const std::uint32_t reply = app::ShowMessage(app::kButtonYes | app::kButtonRetry, 421, {});
     if (reply != app::kButtonNo) hits = std::move(previous);
     if (retry != nullptr) *retry = reply == app::kButtonRetry;
   }

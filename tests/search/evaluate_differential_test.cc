@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
-#include <cstdint>
 #include <random>
 #include <set>
 #include <string>
@@ -56,7 +56,8 @@ struct Reference {
   // folds as strings is word order.
   std::string Fold(std::string_view word) const {
     std::string out;
-    for (const char c : word) out.push_back(static_cast<char>(Values().Values[static_cast<unsigned char>(c)]));
+    for (const char c : word)
+      out.push_back(static_cast<char>(Values().Values[static_cast<unsigned char>(c)]));
     return out;
   }
 
@@ -154,9 +155,11 @@ struct Reference {
     if (star == std::string::npos) return Body(table, pattern) == term;
     if (star == 0) {
       const std::size_t second = pattern.find('*', 1);
-      const std::string& part = FoldWord(pattern.substr(1, second == std::string::npos ? std::string::npos : second - 1));
+      const std::string& part =
+          FoldWord(pattern.substr(1, second == std::string::npos ? std::string::npos : second - 1));
       if (second == std::string::npos) {
-        return term.size() >= part.size() && term.compare(term.size() - part.size(), part.size(), part) == 0;
+        return term.size() >= part.size() &&
+               term.compare(term.size() - part.size(), part.size(), part) == 0;
       }
       return term.find(part) != std::string::npos;
     }
@@ -164,8 +167,9 @@ struct Reference {
     std::string suffix = pattern.substr(star + 1);
     suffix = FoldWord(suffix.substr(0, suffix.find('*')));
     return term.compare(0, prefix.size(), prefix) == 0 &&
-           (suffix.empty() || (term.size() >= suffix.size() &&
-                               term.compare(term.size() - suffix.size(), suffix.size(), suffix) == 0));
+           (suffix.empty() ||
+            (term.size() >= suffix.size() &&
+             term.compare(term.size() - suffix.size(), suffix.size(), suffix) == 0));
   }
 
   bool WordMatches(const std::string& pattern, const TextWord& word) const {
@@ -193,7 +197,8 @@ struct Reference {
       const std::size_t end = words[b].Start;
       for (std::size_t k = words[a].End; k < end; ++k) {
         const char ch = f.Text[k];
-        if ((ch == '.' || ch == '!' || ch == '?') && k + 1 < f.Text.size() && !Word(f.Text[k + 1])) return false;
+        if ((ch == '.' || ch == '!' || ch == '?') && k + 1 < f.Text.size() && !Word(f.Text[k + 1]))
+          return false;
       }
       return true;
     }
@@ -210,7 +215,8 @@ struct Reference {
   bool HasTerm(const std::vector<Term>& terms, const SearchClause& c,
                const std::function<bool(const Term&)>& test) const {
     for (const Term& t : terms) {
-      if (t.Table == c.IndexType && (c.FieldCode == 0 || t.Code == c.FieldCode) && test(t)) return true;
+      if (t.Table == c.IndexType && (c.FieldCode == 0 || t.Code == c.FieldCode) && test(t))
+        return true;
     }
     return false;
   }
@@ -249,8 +255,8 @@ struct Reference {
         const std::vector<TextWord> words = Words(f.Text);
         for (std::size_t i = 0; i < words.size(); ++i) {
           for (std::size_t j = 0; j < words.size(); ++j) {
-            if (i != j && WordMatches(c.Words[0], words[i]) &&
-                WordMatches(c.Words[1], words[j]) && Related(c, f, words, i, j)) {
+            if (i != j && WordMatches(c.Words[0], words[i]) && WordMatches(c.Words[1], words[j]) &&
+                Related(c, f, words, i, j)) {
               return true;
             }
           }
@@ -259,7 +265,8 @@ struct Reference {
       return false;
     }
     if (c.Words.size() >= 2 || IsExact(c.Op)) {
-      if (std::all_of(c.Words.begin(), c.Words.end(), [&](const std::string& w) { return IsStopword(w); })) {
+      if (std::all_of(c.Words.begin(), c.Words.end(),
+                      [&](const std::string& w) { return IsStopword(w); })) {
         return false;
       }
       for (const VerifyField& f : record.Fields) {
@@ -279,16 +286,21 @@ struct Reference {
     if (c.Form == WildcardForm::kLoneStar) {
       return c.FieldCode == 0 || HasTerm(terms, c, [](const Term&) { return true; });
     }
-    if (c.Form == WildcardForm::kPlain && !(c.Op == Operator::kEquals || c.Op == Operator::kNotEqual)) {
+    if (c.Form == WildcardForm::kPlain &&
+        !(c.Op == Operator::kEquals || c.Op == Operator::kNotEqual)) {
       const std::string w = Body(c.IndexType, word);
       if (w.empty()) return false;
       return HasTerm(terms, c, [&](const Term& t) {
         const int order = Order(c.IndexType, t.Body, w);
         switch (c.Op) {
-          case Operator::kLess: return order < 0;
-          case Operator::kAtMost: return order <= 0;
-          case Operator::kGreater: return order > 0;
-          default: return order >= 0;
+          case Operator::kLess:
+            return order < 0;
+          case Operator::kAtMost:
+            return order <= 0;
+          case Operator::kGreater:
+            return order > 0;
+          default:
+            return order >= 0;
         }
       });
     }
@@ -349,14 +361,16 @@ struct Reference {
 // ---- The generated database. ----
 
 constexpr const char* kVocabulary[] = {
-    "comp", "computer", "compute", "company", "compact", "Computer", "cat", "catalog", "Cats",
-    "dog", "dogma", "fish", "fisher", "bird", "Robert", "Rupert", "Lloyd", "apple", "Apple",
-    "APPLE", "r\xE9sum\xE9", "resume", "zebra", "alpha", "beta", "gamma", "delta", "omega",
-    "river", "stone", "tree", "house", "light", "night", "sight", "x", "y", "ab", "abc", "abcd",
-    "under_score", "42", "a1", "the", "a", "of", "and", "the", "of",
+    "comp",    "computer", "compute", "company", "compact", "Computer",    "cat",
+    "catalog", "Cats",     "dog",     "dogma",   "fish",    "fisher",      "bird",
+    "Robert",  "Rupert",   "Lloyd",   "apple",   "Apple",   "APPLE",       "r\xE9sum\xE9",
+    "resume",  "zebra",    "alpha",   "beta",    "gamma",   "delta",       "omega",
+    "river",   "stone",    "tree",    "house",   "light",   "night",       "sight",
+    "x",       "y",        "ab",      "abc",     "abcd",    "under_score", "42",
+    "a1",      "the",      "a",       "of",      "and",     "the",         "of",
 };
-constexpr const char* kSeparators[] = {" ", " ", " ", " ", ", ", ". ", "! ", "? ", "-", "\r\n",
-                                       "\r\n\r\n", " (", ") ", "3.5 "};
+constexpr const char* kSeparators[] = {" ",  " ", " ",    " ",        ", ", ". ", "! ",
+                                       "? ", "-", "\r\n", "\r\n\r\n", " (", ") ", "3.5 "};
 
 struct Generator {
   std::mt19937 Random{20261212};
@@ -389,12 +403,14 @@ void BuildDatabase(SearchDb* db, int count) {
     if (g.Draw(10) != 0) fields.push_back({kBody, g.Text(0, 30, false)});
     if (g.Draw(3) == 0) fields.push_back({kNotes, g.Draw(10) == 0 ? "--" : g.Text(1, 12, false)});
     if (g.Draw(5) != 0) {
-      fields.push_back({kDate, g.Draw(15) == 0 ? "" : std::to_string(1 + g.Draw(12)) + "/" +
-                                                       std::to_string(1 + g.Draw(28)) + "/" +
-                                                       std::to_string(1990 + g.Draw(16))});
+      fields.push_back({kDate, g.Draw(15) == 0 ? ""
+                                               : std::to_string(1 + g.Draw(12)) + "/" +
+                                                     std::to_string(1 + g.Draw(28)) + "/" +
+                                                     std::to_string(1990 + g.Draw(16))});
     }
     if (g.Draw(4) == 0) {
-      fields.push_back({kClock, std::to_string(g.Draw(24)) + ":" + std::to_string(10 + g.Draw(50)) + ":00"});
+      fields.push_back(
+          {kClock, std::to_string(g.Draw(24)) + ":" + std::to_string(10 + g.Draw(50)) + ":00"});
     }
     if (g.Draw(3) != 0) fields.push_back({kAmount, g.Draw(20) == 0 ? "" : g.Number(false)});
     if (g.Draw(3) == 0) fields.push_back({kPrice, g.Number(true)});
@@ -408,45 +424,146 @@ void BuildDatabase(SearchDb* db, int count) {
 // Every shape and operator of a clause.
 constexpr const char* kQueries[] = {
     // one plain word, every operator
-    "cat", "Cat", "CATS", "resume", "r\xC9SUM\xC9", "the", "title=cat", "body=apple",
-    "notes=fish", "title<>cat", "<>dog", "==cat", "title==cat", "><cat", "body><apple",
-    "<cat", "<=cat", "title<cat", ">river", ">=river", "body>=x", "title>y", "=<abc", "=>zebra",
-    "<<dog", ">>dog",
+    "cat",
+    "Cat",
+    "CATS",
+    "resume",
+    "r\xC9SUM\xC9",
+    "the",
+    "title=cat",
+    "body=apple",
+    "notes=fish",
+    "title<>cat",
+    "<>dog",
+    "==cat",
+    "title==cat",
+    "><cat",
+    "body><apple",
+    "<cat",
+    "<=cat",
+    "title<cat",
+    ">river",
+    ">=river",
+    "body>=x",
+    "title>y",
+    "=<abc",
+    "=>zebra",
+    "<<dog",
+    ">>dog",
     // wildcards
-    "comp*", "Comp*", "title=comp*", "comp*er", "c*t", "*er", "*ish", "*pu*", "*a*",
-    "body=*ee", "\"robert", "\"lloyd", "title=\"rupert", "*", "title=*", "notes=*",
-    "(date)=*", "body<>comp*", "<>*pu*",
+    "comp*",
+    "Comp*",
+    "title=comp*",
+    "comp*er",
+    "c*t",
+    "*er",
+    "*ish",
+    "*pu*",
+    "*a*",
+    "body=*ee",
+    "\"robert",
+    "\"lloyd",
+    "title=\"rupert",
+    "*",
+    "title=*",
+    "notes=*",
+    "(date)=*",
+    "body<>comp*",
+    "<>*pu*",
     // empty fields
-    "title=", "title<>", "notes=", "notes<>", "(date)=", "(date)<>", "date=", "amount=",
-    "(text)=", "(integer)=",
+    "title=",
+    "title<>",
+    "notes=",
+    "notes<>",
+    "(date)=",
+    "(date)<>",
+    "date=",
+    "amount=",
+    "(text)=",
+    "(integer)=",
     // phrases and exact fields
-    "apple cat", "apple, cat", "the apple", "of the", "cat dog fish", "title=cat dog",
-    "comp* cat", "apple comp*", "==apple cat", "body==cat dog", "><apple cat", "<>apple cat",
+    "apple cat",
+    "apple, cat",
+    "the apple",
+    "of the",
+    "cat dog fish",
+    "title=cat dog",
+    "comp* cat",
+    "apple comp*",
+    "==apple cat",
+    "body==cat dog",
+    "><apple cat",
+    "<>apple cat",
     "alpha beta gamma delta omega river stone",
     // proximity
-    "apple [near] cat", "cat [near] apple", "title=apple [near] cat", "notes=x [near] y",
-    "fish [.] bird", "bird [.] fish", "x [1] y", "x [3] y", "cat [10] dog", "body=cat [2] dog",
-    "<>apple [near] cat", "comp* [near] fish", "the [near] cat", "cat [.] of",
+    "apple [near] cat",
+    "cat [near] apple",
+    "title=apple [near] cat",
+    "notes=x [near] y",
+    "fish [.] bird",
+    "bird [.] fish",
+    "x [1] y",
+    "x [3] y",
+    "cat [10] dog",
+    "body=cat [2] dog",
+    "<>apple [near] cat",
+    "comp* [near] fish",
+    "the [near] cat",
+    "cat [.] of",
     // ranges
-    "apple [to] cat", "cat [to] apple", "title=apple [to] cat", "<>apple [to] dog",
-    "x [to] zebra", "the [to] cat",
+    "apple [to] cat",
+    "cat [to] apple",
+    "title=apple [to] cat",
+    "<>apple [to] dog",
+    "x [to] zebra",
+    "the [to] cat",
     // typed values
-    "(date)>1/1/1998", ">6/15/2000", "date<3/1/1992", "date<=3/1/1992", "(date)>=12/31/2004",
-    "date=1/5/1995 [to] 2/1/1997", "date<>1/5/1995 [to] 2/1/1997", "amount<0", "amount<=-100",
-    "amount>250.50", "amount>=-0.5", "amount=-100 [to] 100", "amount=100 [to] -100",
-    "(number)>-1", "price<-$10.00", "price>$100.00", "price=-$5 [to] $5", "(currency)<=0",
-    "count<0", "count>-10", "count=-50 [to] 50", "(integer)<=-999", "count>=1000",
-    "clock<12:00:00", "clock>=18:30:00", "(time)=8:00:00 [to] 9:59:00",
-    "(type)=letter", "(type)<>letter", ":letter",
+    "(date)>1/1/1998",
+    ">6/15/2000",
+    "date<3/1/1992",
+    "date<=3/1/1992",
+    "(date)>=12/31/2004",
+    "date=1/5/1995 [to] 2/1/1997",
+    "date<>1/5/1995 [to] 2/1/1997",
+    "amount<0",
+    "amount<=-100",
+    "amount>250.50",
+    "amount>=-0.5",
+    "amount=-100 [to] 100",
+    "amount=100 [to] -100",
+    "(number)>-1",
+    "price<-$10.00",
+    "price>$100.00",
+    "price=-$5 [to] $5",
+    "(currency)<=0",
+    "count<0",
+    "count>-10",
+    "count=-50 [to] 50",
+    "(integer)<=-999",
+    "count>=1000",
+    "clock<12:00:00",
+    "clock>=18:30:00",
+    "(time)=8:00:00 [to] 9:59:00",
+    "(type)=letter",
+    "(type)<>letter",
+    ":letter",
 };
 
 // Chains of connectives over a few of the shapes above.
 constexpr const char* kChains[] = {
-    "cat [or] dog [and] fish", "cat | dog & fish ! bird", "title=cat [not] body=cat",
-    "comp* [and] amount<0 [or] (date)>1/1/2000", "apple [near] cat [or] x [2] y [not] <>zebra",
-    "(date)= [and] title<> [or] count>500", "amount<0 & price<0 & count<0",
-    "the [or] cat", "cat [and] [or] dog", "! cat", "cat [not] cat [or] dog",
-    "\"robert | *ee & title=*", "apple cat [or] ==fish [and] :default",
+    "cat [or] dog [and] fish",
+    "cat | dog & fish ! bird",
+    "title=cat [not] body=cat",
+    "comp* [and] amount<0 [or] (date)>1/1/2000",
+    "apple [near] cat [or] x [2] y [not] <>zebra",
+    "(date)= [and] title<> [or] count>500",
+    "amount<0 & price<0 & count<0",
+    "the [or] cat",
+    "cat [and] [or] dog",
+    "! cat",
+    "cat [not] cat [or] dog",
+    "\"robert | *ee & title=*",
+    "apple cat [or] ==fish [and] :default",
 };
 
 class SearchDifferential : public ::testing::Test {
@@ -511,10 +628,11 @@ TEST_F(SearchDifferential, SynonymsWidenEachWord) {
   db_->Synonyms = MakeSynonymList("cat dog fish\napple tree\ncomp* zebra\n");
   for (const std::uint32_t flags : {kSearchRegularSynonyms, kSearchWiderSynonyms}) {
     db_->Flags = flags;
-    for (const char* text : {"cat", "dog", "apple", "tree", "title=cat", "<>dog", "cat [and] tree"}) {
+    for (const char* text :
+         {"cat", "dog", "apple", "tree", "title=cat", "<>dog", "cat [and] tree"}) {
       SCOPED_TRACE(text);
       const Hits expected = reference.Search(text, db_->Hits.Entries);
-    EXPECT_EQ(expected, db_->Search(text));
+      EXPECT_EQ(expected, db_->Search(text));
     }
   }
   db_->Flags = 0;

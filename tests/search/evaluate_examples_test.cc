@@ -51,10 +51,10 @@ TEST(SearchExamples, FieldNameRestrictsWithOrWithoutBlanks) {
 
 TEST(SearchExamples, DateValueFindsTheDateTable) {
   SearchDb db;
-  db.Add({{kDate, "6/1/97"}});   // 0
-  db.Add({{kDate, "3/4/98"}});   // 1
-  db.Add({{kDate, "1/1/98"}});   // 2
-  db.Add({{kBody, "1 1 98"}});   // 3: words, not a date
+  db.Add({{kDate, "6/1/97"}});  // 0
+  db.Add({{kDate, "3/4/98"}});  // 1
+  db.Add({{kDate, "1/1/98"}});  // 2
+  db.Add({{kBody, "1 1 98"}});  // 3: words, not a date
   EXPECT_EQ((Hits{1}), db.Search("(date)>1/1/98"));
   EXPECT_EQ((Hits{1}), db.Search(">1/1/98"));
   EXPECT_EQ((Hits{1, 2}), db.Search("date>=1/1/98"));
@@ -113,10 +113,10 @@ TEST(SearchExamples, BadConnectorsAreImproper) {
 
 TEST(SearchExamples, EmptyAndNotEmptyField) {
   SearchDb db;
-  db.Add({{kAuthor, ""}, {kBody, "a"}});       // 0: empty
-  db.Add({{kAuthor, "smith"}});                // 1
-  db.Add({{kBody, "no author"}});              // 2: lacks the field
-  db.Add({{kAuthor, " -- "}, {kBody, "b"}});   // 3: no word character
+  db.Add({{kAuthor, ""}, {kBody, "a"}});      // 0: empty
+  db.Add({{kAuthor, "smith"}});               // 1
+  db.Add({{kBody, "no author"}});             // 2: lacks the field
+  db.Add({{kAuthor, " -- "}, {kBody, "b"}});  // 3: no word character
   EXPECT_EQ((Hits{0, 3}), db.Search("author="));
   EXPECT_EQ((Hits{1, 2}), db.Search("author<>"));
 }
@@ -134,10 +134,10 @@ TEST(SearchExamples, NearDependsOnTheDataType) {
 
 TEST(SearchExamples, SameSentence) {
   SearchDb db;
-  db.Add({{kBody, "the apple. the pear"}});         // 0
-  db.Add({{kBody, "apple costs 3.5 per pear"}});    // 1: no sentence end in 3.5
-  db.Add({{kBody, "apple! pear"}});                 // 2
-  db.Add({{kBody, "apple, pear? yes"}});            // 3
+  db.Add({{kBody, "the apple. the pear"}});       // 0
+  db.Add({{kBody, "apple costs 3.5 per pear"}});  // 1: no sentence end in 3.5
+  db.Add({{kBody, "apple! pear"}});               // 2
+  db.Add({{kBody, "apple, pear? yes"}});          // 3
   EXPECT_EQ((Hits{1, 3}), db.Search("apple [.] pear"));
 }
 
@@ -187,10 +187,10 @@ TEST(SearchExamples, StopwordsInPhrasesAndProximity) {
 
 TEST(SearchExamples, SignedValuesCompareByValue) {
   SearchDb db;
-  db.Add({{kAmount, "-5.00"}});   // 0
-  db.Add({{kAmount, "3.00"}});    // 1
-  db.Add({{kAmount, "-0.50"}});   // 2
-  db.Add({{kAmount, "12.00"}});   // 3
+  db.Add({{kAmount, "-5.00"}});  // 0
+  db.Add({{kAmount, "3.00"}});   // 1
+  db.Add({{kAmount, "-0.50"}});  // 2
+  db.Add({{kAmount, "12.00"}});  // 3
   EXPECT_EQ((Hits{0, 2}), db.Search("amount<0"));
   EXPECT_EQ((Hits{1, 3}), db.Search("amount>-0.50"));
   EXPECT_EQ((Hits{0, 1, 2}), db.Search("amount=-5 [to] 3"));
@@ -248,19 +248,20 @@ TEST(SearchExamples, VerificationReadsOnlyCandidates) {
 
 TEST(SearchExamples, WildcardForms) {
   SearchDb db;
-  db.Add({{kBody, "computer"}});  // 0
-  db.Add({{kBody, "compact"}});   // 1
-  db.Add({{kBody, "recompute"}}); // 2
-  db.Add({{kBody, "Robert"}});    // 3
-  db.Add({{kBody, "Rupert"}});    // 4
-  db.Add({{kTitle, "computer"}}); // 5
+  db.Add({{kBody, "computer"}});   // 0
+  db.Add({{kBody, "compact"}});    // 1
+  db.Add({{kBody, "recompute"}});  // 2
+  db.Add({{kBody, "Robert"}});     // 3
+  db.Add({{kBody, "Rupert"}});     // 4
+  db.Add({{kTitle, "computer"}});  // 5
   struct Case {
     const char* Text;
     Hits Expected;
   };
   const Case cases[] = {
-      {"comp*", {0, 1, 5}},     {"comp*er", {0, 5}},   {"*pute*", {0, 2, 5}},
-      {"*act", {1}},            {"\"robert", {3, 4}},  {"title=comp*", {5}},
+      {"comp*", {0, 1, 5}},     {"comp*er", {0, 5}},
+      {"*pute*", {0, 2, 5}},    {"*act", {1}},
+      {"\"robert", {3, 4}},     {"title=comp*", {5}},
       {"title=*", {5}},         {"*", {0, 1, 2, 3, 4, 5}},
       {"comput* [near] x", {}}, {"re* [or] *ert", {2, 3, 4}},
   };

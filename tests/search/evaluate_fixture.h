@@ -34,14 +34,14 @@ inline constexpr std::uint16_t kCurrencyWord = 0x0424;
 inline constexpr std::uint16_t kIntegerWord = 0x0749;
 
 inline constexpr std::uint16_t kTitle = 0x1101, kBody = 0x1102, kNotes = 0x1103, kDate = 0x1104,
-                               kClock = 0x1105, kAmount = 0x1106, kPrice = 0x1107,
-                               kCount = 0x1108, kAuthor = 0x1109;
+                               kClock = 0x1105, kAmount = 0x1106, kPrice = 0x1107, kCount = 0x1108,
+                               kAuthor = 0x1109;
 
 inline constexpr SearchFieldType kFieldTypes[] = {
-    {"Title", kTitle, kLineWord},      {"Body", kBody, kTextWord},
-    {"Notes", kNotes, kWrappedWord},   {"Date", kDate, kDateWord},
-    {"Clock", kClock, kTimeWord},      {"Amount", kAmount, kNumberWord},
-    {"Price", kPrice, kCurrencyWord},  {"Count", kCount, kIntegerWord},
+    {"Title", kTitle, kLineWord},     {"Body", kBody, kTextWord},
+    {"Notes", kNotes, kWrappedWord},  {"Date", kDate, kDateWord},
+    {"Clock", kClock, kTimeWord},     {"Amount", kAmount, kNumberWord},
+    {"Price", kPrice, kCurrencyWord}, {"Count", kCount, kIntegerWord},
     {"Author", kAuthor, kLineWord},
 };
 

@@ -1,5 +1,7 @@
 // Hit lists: combining by connective, the hit-list file (its bytes, refusals and damage), the
 // list a database opens with, and the search command around a search.
+#include "search/hit_list.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include "app/show_message.h"
 #include "evaluate_fixture.h"
 #include "search/char_values.h"
-#include "search/hit_list.h"
 #include "search/packed_list.h"
 #include "search/term_key.h"
 #include "support/temp_dir.h"
@@ -26,10 +27,10 @@ TEST(CombineHits, Connectives) {
   };
   using enum Connective;
   const Case cases[] = {
-      {kFind, {}, {3, 5}, {3, 5}},          {kOr, {1, 5, 9}, {2, 5, 10}, {1, 2, 5, 9, 10}},
-      {kOr, {1, 2}, {}, {1, 2}},            {kAnd, {1, 5, 9}, {2, 5, 9}, {5, 9}},
-      {kAnd, {1, 5}, {}, {}},               {kNot, {1, 5, 9}, {5, 6}, {1, 9}},
-      {kNot, {}, {1}, {}},                  {kOr, {0}, {0}, {0}},
+      {kFind, {}, {3, 5}, {3, 5}}, {kOr, {1, 5, 9}, {2, 5, 10}, {1, 2, 5, 9, 10}},
+      {kOr, {1, 2}, {}, {1, 2}},   {kAnd, {1, 5, 9}, {2, 5, 9}, {5, 9}},
+      {kAnd, {1, 5}, {}, {}},      {kNot, {1, 5, 9}, {5, 6}, {1, 9}},
+      {kNot, {}, {1}, {}},         {kOr, {0}, {0}, {0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Join));
@@ -203,8 +204,7 @@ TEST(SearchCommand, NoHitsOffersThePreviousList) {
 
   testing::Shown().clear();
   bool retry = true;
-  EXPECT_EQ(SearchOutcome::kNoHits,
-            RunSearchCommand(context, Connective::kAnd, "zebra", &retry));
+  EXPECT_EQ(SearchOutcome::kNoHits, RunSearchCommand(context, Connective::kAnd, "zebra", &retry));
   EXPECT_FALSE(retry);
   ASSERT_EQ(1u, testing::Shown().size());
   EXPECT_EQ((Hits{0, 1, 2}), db.Hits.Entries);  // Yes gives the list back

@@ -1,12 +1,13 @@
 // Parsing clauses of search text: fields, operators, words, connectors, wildcard forms, the rules
 // that make a clause improper, the guess of an index type, and splitting text at connectives.
+#include "search/query_clause.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "search/char_values.h"
-#include "search/query_clause.h"
 #include "search/query_run.h"
 #include "search/query_synonyms.h"
 
@@ -87,7 +88,14 @@ const ParseCase kParseCases[] = {
     {"dated=1/1/90 [to] 1/1/99", 0, 1, kDated, kEquals, kRange, 0, kPlain, {"1/1/90", "1/1/99"}},
     // words: cut at separators, six at most
     {"o'neill", 0, 0, 0, kEquals, kNone, 0, kPlain, {"o", "neill"}},
-    {"one two three four five six seven", 0, 0, 0, kEquals, kNone, 0, kPlain,
+    {"one two three four five six seven",
+     0,
+     0,
+     0,
+     kEquals,
+     kNone,
+     0,
+     kPlain,
      {"one", "two", "three", "four", "five", "six"}},
     {"title=", 0, 0, kTitle, kEquals, kNone, 0, kPlain, {}},
     {"(date)<>", 0, 1, 0, kNotEqual, kNone, 0, kPlain, {}},
@@ -146,11 +154,16 @@ TEST(ParseClause, AutomaticRightTruncation) {
     WildcardForm Form;
   };
   const Case cases[] = {
-      {"comp", {"comp*"}, kTrailing},     {"<>comp", {"comp*"}, kTrailing},
-      {"==comp", {"comp"}, kPlain},       {"><comp", {"comp"}, kPlain},
-      {"<comp", {"comp"}, kPlain},        {"co*p", {"co*p"}, kInner},
-      {"big cat", {"big", "cat"}, kPlain}, {"a [near] b", {"a", "b"}, kPlain},
-      {"5", {"5*"}, kTrailing},           {"(date)=1/1/98", {"1/1/98"}, kPlain},
+      {"comp", {"comp*"}, kTrailing},
+      {"<>comp", {"comp*"}, kTrailing},
+      {"==comp", {"comp"}, kPlain},
+      {"><comp", {"comp"}, kPlain},
+      {"<comp", {"comp"}, kPlain},
+      {"co*p", {"co*p"}, kInner},
+      {"big cat", {"big", "cat"}, kPlain},
+      {"a [near] b", {"a", "b"}, kPlain},
+      {"5", {"5*"}, kTrailing},
+      {"(date)=1/1/98", {"1/1/98"}, kPlain},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -207,11 +220,10 @@ TEST(GuessIndexType, Values) {
     int Type;
   };
   const Case cases[] = {
-      {"", -1},        {"   ", -1},        {"cat", 0},        {"1/1/98", 1},
-      {"{today}", 1},  {"{Now}", 2},       {"12:30", 2},      {"3.5", 3},
-      {"-3", 0},       {"-3,5", 3},        {"$3", 4},         {":letter", 5},
-      {":1abc", -1},   {"!home_2", 6},     {"!", -1},         {"1/1/98 cat", 1},
-      {"abc-1-2", 0},  {"a1", 0},          {"1-1-98", 1},     {"+1-2", 3},
+      {"", -1},          {"   ", -1},    {"cat", 0},    {"1/1/98", 1},  {"{today}", 1},
+      {"{Now}", 2},      {"12:30", 2},   {"3.5", 3},    {"-3", 0},      {"-3,5", 3},
+      {"$3", 4},         {":letter", 5}, {":1abc", -1}, {"!home_2", 6}, {"!", -1},
+      {"1/1/98 cat", 1}, {"abc-1-2", 0}, {"a1", 0},     {"1-1-98", 1},  {"+1-2", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Value);
@@ -232,7 +244,8 @@ TEST(SplitSearchText, ConnectiveWords) {
   using enum Connective;
   const Case cases[] = {
       {"cat [or] dog [and] fish", kFind, {{kFind, "cat"}, {kOr, "dog"}, {kAnd, "fish"}}},
-      {"cat | dog & fish ! bird \xAC x", kAnd,
+      {"cat | dog & fish ! bird \xAC x",
+       kAnd,
        {{kAnd, "cat"}, {kOr, "dog"}, {kAnd, "fish"}, {kNot, "bird"}, {kNot, "x"}}},
       {"a [AND] [Or] b", kFind, {{kFind, "a"}, {kOr, "b"}}},
       {"[not] a", kFind, {{kNot, "a"}}},
