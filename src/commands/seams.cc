@@ -5,8 +5,6 @@
 
 namespace commands::seam {
 
-DatabaseStatus ActiveDatabase() { return {}; }
-
 RecordStatus ShownRecord() { return {}; }
 
 bool ShownRecordField(std::string_view, FieldText*) { return false; }
@@ -22,8 +20,6 @@ bool SaveShownRecordQuietly() { return false; }
 bool ShowHit(std::uint32_t) { return false; }
 
 CommandResult RunSearch(const SearchRequest&) { return CommandResult::kNotBuilt; }
-
-CommandResult RunFileCommand(FileCommandKind) { return CommandResult::kNotBuilt; }
 
 void AdviseCommandRan(std::string_view) {}
 

@@ -36,4 +36,8 @@ void SetStatusLine(std::string_view text) {
   NotifyShellStateChanged();
 }
 
+void ShowInformation(std::string_view text) {
+  if (Hooks().ShowInformation != nullptr) Hooks().ShowInformation(text);
+}
+
 }  // namespace commands

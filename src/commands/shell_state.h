@@ -73,6 +73,9 @@ struct ShellHooks {
   bool (*MoveDatabaseWindow)(std::string_view path, WindowRect rect) = nullptr;
   // Activates a database window before a queued line runs; false when it no longer exists.
   bool (*ActivateWindow)(WindowId window) = nullptr;
+  // Shows a dialog that only informs (database information, hit-list overview, word counts); the
+  // batch shell writes its text to standard output. Without it nothing is shown.
+  void (*ShowInformation)(std::string_view text) = nullptr;
 };
 
 [[nodiscard]] ShellState& Shell();
@@ -86,5 +89,6 @@ void ResetShell();
 [[nodiscard]] bool ShiftHeld();
 void NotifyShellStateChanged();
 void SetStatusLine(std::string_view text);
+void ShowInformation(std::string_view text);
 
 }  // namespace commands

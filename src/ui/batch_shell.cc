@@ -35,15 +35,6 @@ std::uint32_t BatchMessageBox(std::string_view text, std::uint32_t style) {
   return app::DefaultButton(style);
 }
 
-void PrintDatabaseInfo(const storage::Database& db) {
-  const storage::DatabaseInfo info = storage::GetDatabaseInfo(db);
-  WriteLine(stdout, "Database: " + info.Path);
-  WriteLine(stdout, "Version: " + info.Stamp);
-  WriteLine(stdout, "Code page: " + std::to_string(info.CodePage));
-  WriteLine(stdout, "Records: " + std::to_string(info.LiveRecords));
-  WriteLine(stdout, "Mode: " + info.Mode);
-}
-
 // A command whose capability is missing stops its line without a message box; say so, or the
 // exit status would be the only sign.
 void ReportNotBuilt() {
@@ -95,7 +86,8 @@ bool ReportStart(const startup::StartReport& report) {
 
 int RunBatch(const ProgramOptions& options) {
   app::SetMessageBoxHook(BatchMessageBox);
-  commands::ResetShell();  // no hooks: every dialog that asks counts as cancelled
+  commands::ResetShell();  // no asking hooks: every dialog that asks counts as cancelled
+  commands::Hooks().ShowInformation = [](std::string_view text) { WriteLine(stdout, text); };
 
   startup::StartRequest request;
   if (options.HasHome) request.Home = options.Home;
@@ -112,7 +104,7 @@ int RunBatch(const ProgramOptions& options) {
                                   report.Database == startup::DatabaseOutcome::kCreated
                               ? startup::ActiveDatabase()
                               : nullptr;
-  if (db != nullptr && options.Info) PrintDatabaseInfo(*db);
+  if (db != nullptr && options.Info) (void)commands::RunCommandLine("FileInfo");
   if (options.Steps.empty()) {
     if (db != nullptr && search_usable) {
       for (const std::string& line : startup::HitListOverview(*db)) WriteLine(stdout, line);

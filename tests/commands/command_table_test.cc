@@ -153,11 +153,13 @@ TEST(CommandTable, MenuIdentifiers) {
   }
 }
 
-TEST(CommandTable, OnlyTheCommandLanguageIsBuiltHere) {
+TEST(CommandTable, CommandLanguageRowsAreBuilt) {
   for (const CommandRow& row : CommandTable()) {
     SCOPED_TRACE(row.Name);
     const bool not_built = (row.Flags & kNotBuiltYet) != 0;
-    EXPECT_EQ(not_built, row.Owned != Owner::kCommandLanguage);
+    if (row.Owned == Owner::kCommandLanguage) {
+      EXPECT_FALSE(not_built);
+    }
     if (row.Handler == &handlers::NotBuilt) {
       EXPECT_TRUE(not_built);
     }

@@ -239,9 +239,9 @@ TEST_F(CommandTest, CommandsOfUnbuiltCapabilitiesFailWithoutAWord) {
 }
 
 TEST_F(CommandTest, FailureInsideANestedLineIsTheOneReported) {
-  EXPECT_EQ(0, RunCommandLine("IfStatus(0x40000, \"FileOpen(x)\", \"\")"));
+  EXPECT_EQ(0, RunCommandLine("IfStatus(0x40000, \"FileReindex(x)\", \"\")"));
   EXPECT_EQ(FailureKind::kNotBuilt, LastCommandFailure().Kind);
-  EXPECT_EQ("FileOpen", LastCommandFailure().Command);
+  EXPECT_EQ("FileReindex", LastCommandFailure().Command);
   ClearCommandFailures();
   EXPECT_FALSE(AnyCommandFailed());
   EXPECT_EQ(0, RunCommandLine("Insert(a) Repeat(2, b) Bogus"));

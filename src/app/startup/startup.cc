@@ -10,6 +10,7 @@
 #include "app/startup/test_locking.h"
 #include "commands/command_file.h"
 #include "commands/dispatcher.h"
+#include "commands/workspace.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "search/char_values.h"
@@ -32,7 +33,6 @@ constexpr unsigned kDiagNotBuilt = 3101;
 struct State {
   std::string HelpFile;
   std::string StopwordPath;
-  std::vector<std::unique_ptr<storage::Database>> Databases;
 };
 
 State& TheState() {
@@ -110,7 +110,7 @@ void OpenCommandLineDatabase(const StartRequest& request, StartReport* report) {
     return;
   }
   app::AddRecentFile(report->DatabasePath);
-  TheState().Databases.push_back(std::move(db));
+  commands::OpenDatabases().push_back(std::move(db));
   const std::string search = platform::FromOsText(request.SearchText);
   if (!search.empty()) report->Search = RunStartupSearch(ActiveDatabase(), search);
 }
@@ -145,7 +145,7 @@ bool StartUp(const StartRequest& request, StartReport* report) {
 
 bool ShutDown() {
   if (commands::CommandsPending()) return false;
-  auto& databases = TheState().Databases;
+  auto& databases = commands::OpenDatabases();
   // The newest window closes first, as the frame closes its children.
   while (!databases.empty()) {
     (void)storage::CloseDatabase(databases.back().get());
@@ -165,7 +165,7 @@ bool SaveAll() {
   ok = SaveChangedList(0, &lists.Glossary) && ok;
   ok = app::WriteSettings() && ok;
   ok = SaveChangedDefinitions(0, &Definitions()) && ok;
-  for (const auto& db : TheState().Databases) {
+  for (const auto& db : commands::OpenDatabases()) {
     if (storage::IsClosed(*db)) continue;
     ok = storage::SaveCurrentRecord(db.get()) && ok;
     if (!storage::IsReadOnly(*db) && (db->Flags & storage::kDbLocalDefsReadOnly) == 0 &&
@@ -176,12 +176,9 @@ bool SaveAll() {
   return ok;
 }
 
-std::vector<std::unique_ptr<storage::Database>>& OpenDatabases() { return TheState().Databases; }
+std::vector<std::unique_ptr<storage::Database>>& OpenDatabases() { return commands::OpenDatabases(); }
 
-storage::Database* ActiveDatabase() {
-  auto& databases = TheState().Databases;
-  return databases.empty() ? nullptr : databases.back().get();
-}
+storage::Database* ActiveDatabase() { return commands::ActiveDatabase(); }
 
 const values::CharValueTable& GlobalCharValues() { return search::SettingsCharValueTable(); }
 
@@ -196,7 +193,7 @@ SearchOutcome RunStartupSearch(storage::Database* db, std::string_view text) {
 }
 
 void ResetStartupState() {
-  auto& databases = TheState().Databases;
+  auto& databases = commands::OpenDatabases();
   while (!databases.empty()) {
     (void)storage::CloseDatabase(databases.back().get());
     databases.pop_back();
