@@ -172,7 +172,7 @@ DatabaseStatus ActiveDatabase() {
   if (db == nullptr || storage::IsClosed(*db)) return status;
   status.WindowActive = true;
   status.ChangesAllowed = storage::ChangesAllowed(*db);
-  status.HasHits = !db->Hits.empty();
+  status.HasHits = !db->Hits.Entries.empty();
   status.HasPassword = storage::HasPassword(db->Header.Password);
   status.PasswordForbidsChanges = status.HasPassword && !status.ChangesAllowed;
   status.BatchMode = (db->Flags & storage::kDbBatch) != 0;

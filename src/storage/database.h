@@ -13,8 +13,10 @@
 #include "storage/free_space.h"
 #include "storage/header.h"
 #include "storage/offset_table.h"
-#include "storage/record_model.h"
+#include "search/hit_list.h"
+#include "search/index_files.h"
 #include "search/term_set.h"
+#include "storage/record_model.h"
 #include "values/char_value_table.h"
 
 namespace search {
@@ -44,9 +46,7 @@ struct Database {
 
   platform::File Tex;
   platform::File Rot;
-  platform::File Occ;  // word index files: opened and closed by the index
-  platform::File Trm;
-  platform::File Dir;
+  search::Index Index;  // the word index files (occ, trm, dir)
   platform::File Lock;  // the lock file of shared mode
 
   OffsetTable Offsets;
@@ -55,7 +55,7 @@ struct Database {
   search::TermSet Stopwords;  // hashes through CharValues: a Database never moves while open
   values::CharValueTable CharValues;
   std::array<std::uint8_t, 256> FoldTable{};
-  std::vector<std::uint32_t> Hits;             // the hit list built at open
+  search::HitList Hits;  // the current hit list; its hit words hash through CharValues
   std::uint32_t LocalDefinitionsChecksum = 0;  // taken at open, for the change test at close
   CurrentRecord Record;                        // the record shown; empty when none
   // The hit list the record operations step through and change; owned by the database window.

@@ -51,9 +51,11 @@ void Reset(Database* db, std::string_view path, OpenMode mode) {
 
 // Closed: every file that is still open is closed without writing anything back.
 void MarkClosed(Database* db) {
-  for (platform::File* f : {&db->Tex, &db->Rot, &db->Occ, &db->Trm, &db->Dir, &db->Lock}) {
+  for (platform::File* f : {&db->Tex, &db->Rot, &db->Lock}) {
     if (platform::IsOpen(*f)) platform::Close(f);
   }
+  // Nothing is written back: the index files are closed as they stand.
+  db->Index = search::Index();
   db->Offsets.Blocks.clear();
   ReleaseFreeSpace(&db->FreeSpace);
   db->StopwordText.clear();

@@ -1,11 +1,16 @@
 #include "storage/database_seams.h"
 
-#include "values/value_key.h"
-
+#include "app/messages.h"
+#include "app/settings.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/system.h"
+#include "search/hit_list.h"
+#include "search/index_files.h"
+#include "search/occurrence_file.h"
 #include "storage/database.h"
+#include "storage/file_names.h"
+#include "values/value_key.h"
 
 namespace storage {
 namespace {
@@ -14,11 +19,50 @@ PasswordPromptHook password_prompt = nullptr;
 
 }  // namespace
 
-bool CreateIndexFiles(Database*) { return true; }
-bool OpenIndexFiles(Database*) { return true; }
-void CloseIndexFiles(Database*) {}
-bool FlushIndexFiles(Database*) { return true; }
-void ScanIndexFreeSpace(Database*) {}
+namespace {
+
+search::IndexOptions IndexOptionsFor(const Database& db) {
+  search::IndexOptions options;
+  switch (db.Mode) {
+    case OpenMode::kReadOnly:
+      options.Mode = search::IndexMode::kReadOnly;
+      break;
+    case OpenMode::kShared:
+      options.Mode = search::IndexMode::kShared;
+      break;
+    case OpenMode::kNormal:
+      options.Mode = IsReadOnly(db) ? search::IndexMode::kReadOnly : search::IndexMode::kNormal;
+      break;
+  }
+  options.FormatVersion = static_cast<std::uint16_t>(HeaderVersion(db.Header));
+  options.Values = db.CharValues;
+  return options;
+}
+
+}  // namespace
+
+bool CreateIndexFiles(Database* db) {
+  return search::CreateIndex(search::IndexPathsFor(db->Path), IndexOptionsFor(*db), &db->Index);
+}
+
+bool OpenIndexFiles(Database* db) {
+  return search::OpenIndex(search::IndexPathsFor(db->Path), IndexOptionsFor(*db), &db->Index);
+}
+
+void CloseIndexFiles(Database* db) {
+  if (search::IsIndexOpen(db->Index)) (void)search::CloseIndex(&db->Index);
+}
+
+bool FlushIndexFiles(Database* db) {
+  if (!search::IsIndexOpen(db->Index)) return true;
+  return search::FlushIndex(&db->Index) && platform::Flush(db->Index.Occurrences.File) &&
+         platform::Flush(db->Index.Terms.File);
+}
+
+void ScanIndexFreeSpace(Database* db) {
+  if (!search::IsIndexOpen(db->Index)) return;
+  (void)search::ScanOccurrenceFreeSpace(&db->Index.Occurrences, ReportScanProgress);
+}
 
 
 std::uint32_t AdvanceNameSeed(std::uint32_t seed) {
@@ -27,8 +71,15 @@ std::uint32_t AdvanceNameSeed(std::uint32_t seed) {
   return (tick << 24) | ((2416u * seed + 374441u) % 1771875u);
 }
 
-void BuildInitialHitList(Database* db) { db->Hits = ListRecordNumbers(*db); }
-void KeepHitList(Database*) {}
+void BuildInitialHitList(Database* db) {
+  search::BuildInitialHitList(DatabaseFilePath(db->Path, app::kExtHit), db->Path, db->CharValues,
+                              ListRecordNumbers(*db), app::Settings().ViewFlags, IsReadOnly(*db),
+                              &db->Hits);
+}
+void KeepHitList(Database* db) {
+  (void)search::KeepHitList(DatabaseFilePath(db->Path, app::kExtHit), db->Path, db->Hits,
+                            app::Settings().ViewFlags, IsReadOnly(*db));
+}
 bool LoadCurrentRecord(Database*) { return true; }
 bool SaveCurrentRecord(Database*) { return true; }
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "platform/file.h"
+#include "search/char_values.h"
+#include "search/index_files.h"
 #include "storage/checksum.h"
 #include "storage/database_info.h"
 #include "storage/database_open.h"
@@ -348,6 +350,13 @@ TEST_F(DatabaseTest, OldStopwordListMismatchOpensReadOnly) {
       h->StopCrc = 0;
       h->AltStopCrc = alt;  // the list's checksum; no list here gives 0
     });
+    // A database of that age has an index of its age too.
+    search::IndexOptions options;
+    options.FormatVersion = 9301;
+    options.Values = search::WesternCharValueTable();
+    search::Index index;
+    ASSERT_TRUE(search::CreateIndex(search::IndexPathsFor(tex), options, &index));
+    search::CloseIndex(&index);
     Database db;
     ASSERT_TRUE(OpenDatabase(&db, tex, OpenMode::kNormal));
     EXPECT_EQ(alt != 0, IsReadOnly(db));

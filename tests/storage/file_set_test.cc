@@ -43,8 +43,7 @@ class FileSetTest : public storage_test::StorageTest {
     r.Fields.push_back({0x100, 'T', "content", false});
     EXPECT_EQ(0u, AllocateRecordNumber(&db, WriteNewRecord(&db, r)));
     EXPECT_TRUE(CloseDatabase(&db));
-    for (unsigned ext :
-         {app::kExtOcc, app::kExtTrm, app::kExtDir, app::kExtHit, app::kExtBar, app::kExtDef}) {
+    for (unsigned ext : {app::kExtHit, app::kExtBar, app::kExtDef}) {
       WriteFileBytes(DatabaseFilePath(tex, ext), std::string(app::MessageText(ext)) + " bytes");
     }
     return tex;

@@ -80,14 +80,7 @@ class RecordTest : public StorageTest {
   // Opens the database with its index and a hit list of every record, showing the first.
   void OpenAll() {
     ASSERT_TRUE(storage::OpenDatabase(&db_, tex_, storage::OpenMode::kNormal));
-    search::IndexOptions options;
-    options.Values = db_.CharValues;
-    options.BlockSize = search::kMinBlockSize;
-    const search::IndexPaths paths = search::IndexPathsFor(tex_);
-    const bool exists = std::filesystem::exists(paths.Term);
-    ASSERT_TRUE(exists ? search::OpenIndex(paths, options, &index_)
-                       : search::CreateIndex(paths, options, &index_));
-    storage::AttachRecordIndex(&db_, &index_, nullptr);
+    storage::AttachRecordIndex(&db_, &db_.Index, nullptr);
     hits_ = search::HitList{};
     hits_.Entries = storage::ListRecordNumbers(db_);
     db_.HitList = &hits_;
@@ -99,7 +92,6 @@ class RecordTest : public StorageTest {
     open_ = false;
     EXPECT_TRUE(storage::SaveRecord(&db_, false));
     storage::DetachRecordIndex(&db_);
-    search::CloseIndex(&index_);
     db_.HitList = nullptr;
     EXPECT_TRUE(storage::CloseDatabase(&db_));
   }
@@ -167,13 +159,13 @@ class RecordTest : public StorageTest {
       terms.push_back(storage::StoredRecordTerms(db_, record));
     }
     std::size_t entries = 0;
-    for (int table = 0; table < index_.TableCount; ++table) {
+    for (int table = 0; table < db_.Index.TableCount; ++table) {
       search::IndexEntry entry;
-      for (int r = search::First(&index_, table, &entry); r == search::kIndexFound;
-           r = search::Next(&index_, table, &entry)) {
+      for (int r = search::First(&db_.Index, table, &entry); r == search::kIndexFound;
+           r = search::Next(&db_.Index, table, &entry)) {
         ++entries;
         std::vector<std::uint32_t> numbers;
-        ASSERT_TRUE(search::ReadOccurrences(index_.Occurrences, entry.Value, &numbers));
+        ASSERT_TRUE(search::ReadOccurrences(db_.Index.Occurrences, entry.Value, &numbers));
         EXPECT_FALSE(numbers.empty());
         std::string typed = entry.Key;
         ASSERT_TRUE(search::AddIndexType(table, &typed));
@@ -195,10 +187,10 @@ class RecordTest : public StorageTest {
         std::string stored(typed_key);
         ASSERT_TRUE(search::RemoveIndexType(&stored));
         search::IndexEntry entry;
-        ASSERT_EQ(search::kIndexFound, search::SeekExact(&index_, parts.IndexType, stored, &entry))
+        ASSERT_EQ(search::kIndexFound, search::SeekExact(&db_.Index, parts.IndexType, stored, &entry))
             << "no index entry for " << parts.Body << " of record " << live[i];
         std::vector<std::uint32_t> numbers;
-        ASSERT_TRUE(search::ReadOccurrences(index_.Occurrences, entry.Value, &numbers));
+        ASSERT_TRUE(search::ReadOccurrences(db_.Index.Occurrences, entry.Value, &numbers));
         EXPECT_NE(numbers.end(), std::find(numbers.begin(), numbers.end(), live[i]))
             << parts.Body << " does not list record " << live[i];
       });
@@ -212,7 +204,6 @@ class RecordTest : public StorageTest {
 
   std::string tex_;
   storage::Database db_;
-  search::Index index_;
   search::HitList hits_;
   bool open_ = false;
 };

@@ -49,8 +49,9 @@ bool OverviewLine(const storage::Database& db, std::uint32_t number, std::string
 
 std::vector<std::string> HitListOverview(const storage::Database& db) {
   std::vector<std::string> lines;
-  lines.reserve(db.Hits.size());
-  for (std::uint32_t number : db.Hits) {
+  lines.reserve(db.Hits.Entries.size());
+  for (std::uint32_t entry : db.Hits.Entries) {
+    const std::uint32_t number = entry & ~search::kHitMarkBit;
     std::string line;
     if (!OverviewLine(db, number, &line)) line = std::to_string(number) + "\t\t";
     lines.push_back(std::move(line));
