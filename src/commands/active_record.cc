@@ -2,6 +2,7 @@
 
 #include "commands/field_editor.h"
 #include "commands/shell_state.h"
+#include "commands/workspace.h"
 
 namespace commands {
 namespace {
@@ -21,7 +22,7 @@ State& TheState() {
 }  // namespace
 
 storage::Database* ActiveRecordDatabase() {
-  storage::Database* db = TheState().Db;
+  storage::Database* db = TheState().Db != nullptr ? TheState().Db : ActiveDatabase();
   return db != nullptr && !storage::IsClosed(*db) ? db : nullptr;
 }
 

@@ -13,8 +13,8 @@
 
 namespace commands {
 
-// The database of the active database window; nullptr when none. The windows set it as they
-// activate; until they exist, only tests do.
+// The database of the active database window (the workspace's active database, unless a test
+// put another in its place); nullptr when none is open.
 [[nodiscard]] storage::Database* ActiveRecordDatabase();
 void SetActiveDatabaseForTesting(storage::Database* db);
 

@@ -103,7 +103,7 @@ std::string TextKeepingKey(unsigned kind, const std::string& key, const std::str
 }
 
 bool InsertIntoHitList(Database* db, std::uint32_t number) {
-  search::HitList* hits = db->HitList;
+  search::HitList* hits = RecordHitList(db);
   if (hits == nullptr) return false;
   search::RestoreRecordOrder(hits);
   auto& entries = hits->Entries;
@@ -119,7 +119,7 @@ bool InsertIntoHitList(Database* db, std::uint32_t number) {
 }
 
 void RemoveFromHitList(Database* db, std::uint32_t number) {
-  search::HitList* hits = db->HitList;
+  search::HitList* hits = RecordHitList(db);
   if (hits == nullptr) return;
   auto& entries = hits->Entries;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -292,7 +292,7 @@ bool DeleteOne(Database* db, std::uint32_t number) {
 }  // namespace
 
 std::uint32_t CurrentHit(const Database& db) {
-  const search::HitList* hits = db.HitList;
+  const search::HitList* hits = RecordHitList(db);
   if (hits == nullptr || hits->Position >= hits->Entries.size()) return kNone;
   return hits->Entries[hits->Position] & ~search::kHitMarkBit;
 }
@@ -515,16 +515,16 @@ bool RecordDelete(Database* db) {
 }
 
 bool HitListDelete(Database* db) {
-  if (IsClosed(*db) || !ChangesAllowed(*db) || db->HitList == nullptr) return false;
+  search::HitList* hits = RecordHitList(db);
+  if (IsClosed(*db) || !ChangesAllowed(*db) || hits == nullptr) return false;
   const std::uint32_t answer =
       app::ShowMessage(app::kButtonYes | app::kButtonNo | app::kDefaultSecond, kMsgEraseHitList);
   if (answer != app::kButtonYes) return false;
   (void)SaveRecord(db, false);
   bool all = true;
-  while (!db->HitList->Entries.empty()) {
-    const std::uint32_t number = db->HitList->Entries.front() & ~search::kHitMarkBit;
-    app::LogMessage(app::kLogProgress, kMsgDeleting,
-                    {static_cast<long>(db->HitList->Entries.size())});
+  while (!hits->Entries.empty()) {
+    const std::uint32_t number = hits->Entries.front() & ~search::kHitMarkBit;
+    app::LogMessage(app::kLogProgress, kMsgDeleting, {static_cast<long>(hits->Entries.size())});
     all = DeleteOne(db, number) && all;
   }
   DropSnapshot(db);

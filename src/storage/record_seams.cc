@@ -48,6 +48,9 @@ void DetachRecordIndex(const Database* db) {
   std::erase_if(all, [db](const Attachment& a) { return a.Db == db; });
 }
 
+search::HitList* RecordHitList(Database* db) { return db->HitList; }
+const search::HitList* RecordHitList(const Database& db) { return db.HitList; }
+
 std::string CalculatedFieldText(Database*, std::string_view formula) {
   return std::string(formula);
 }

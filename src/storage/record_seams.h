@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "search/hit_list.h"
 #include "search/index_files.h"
 #include "search/term_set.h"
 
@@ -24,6 +25,11 @@ struct Database;
 // the attachment. Until the Database holds them itself, its opener (and tests) attach them here.
 void AttachRecordIndex(const Database* db, search::Index* index, const search::TermSet* stopwords);
 void DetachRecordIndex(const Database* db);
+
+// The hit list whose current entry is the shown record and which creation, deletion and
+// restoring change; nullptr when the database has none (Database::HitList).
+[[nodiscard]] search::HitList* RecordHitList(Database* db);
+[[nodiscard]] const search::HitList* RecordHitList(const Database& db);
 
 // The shown value of a calculated field; its formula until expressions are built.
 [[nodiscard]] std::string CalculatedFieldText(Database* db, std::string_view formula);
