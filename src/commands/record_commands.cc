@@ -70,10 +70,11 @@ bool ChosenTypeName(Database* db, bool shift_takes_current, std::string* name) {
   return false;
 }
 
-// Inserts a new field of the type named by the argument at `index`.
+// Inserts a new field of the type named by the argument before the current field, or appends it.
 CommandResult AddField(bool append) {
   Database* db = ChangeableRecord();
-  if (db == nullptr || db->Record.Fields.empty()) return CommandResult::kDone;
+  // Insertion needs a field to insert before; appending works on a record without fields.
+  if (db == nullptr || (!append && db->Record.Fields.empty())) return CommandResult::kDone;
   std::string name;
   if (!ChosenTypeName(db, true, &name)) return CommandResult::kDone;
   definitions::FieldType type;

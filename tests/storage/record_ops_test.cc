@@ -105,6 +105,34 @@ TEST_F(RecordTest, NumberZeroKeepsItsValueThroughASaveOfAnotherField) {
   EXPECT_EQ("", StoredEntries(0)[2]);
 }
 
+TEST_F(RecordTest, UnindexedAndCalculatedFieldsStayOutOfTheIndex) {
+  ASSERT_EQ(0u, Create("Paper"));
+  ASSERT_TRUE(CreateField(&db_, db_.Record.Fields.size(), definitions::FieldTypeCode("Hidden")));
+  Edit("Hidden", "invisible");
+  Edit("Title", "visible");
+  SaveAndReload();
+  ASSERT_EQ(8u, db_.Record.Fields.size());
+  EXPECT_EQ("invisible", Text("Hidden"));
+  struct Case {
+    const char* Word;
+    const char* Field;
+    bool Indexed;
+  };
+  const Case cases[] = {
+      {"visible", "Title", true},
+      {"invisible", "Hidden", false},  // Unindexed type
+      {"Score", "Total", false},       // a calculated field's formula
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Word);
+    std::string key;
+    ASSERT_EQ(0, search::MakeTermKey(db_.CharValues, c.Word, definitions::FieldTypeCode(c.Field), 0,
+                                     &key));
+    EXPECT_EQ(c.Indexed, search::SeekExact(&db_.Index, 0, key, nullptr) == search::kIndexFound);
+  }
+  ExpectIndexMatchesLiveRecords();
+}
+
 TEST_F(RecordTest, DeleteAndUndeleteKeepTheIndexInStep) {
   ASSERT_EQ(0u, Create("Note"));
   Edit("Title", "alpha beta");
