@@ -300,7 +300,8 @@ CommandResult Save() {
   bool ok = true;
   if (Database* db = ActiveRecordDatabase(); db != nullptr && db->Record.Present) {
     ok = storage::SaveRecord(db, true);
-    ok = storage::LoadRecord(db) && ok;
+    // A record that validation kept stays as edited; a saved one is shown again.
+    if (!db->Record.Present) ok = storage::LoadRecord(db) && ok;
   }
   ok = RunSaveEverythingElse() && ok;
   return ok ? CommandResult::kDone : CommandResult::kFailed;

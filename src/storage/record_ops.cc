@@ -289,6 +289,15 @@ bool DeleteOne(Database* db, std::uint32_t number) {
   return deleted;
 }
 
+// Saves the shown record with validation before another record is shown. False when the save
+// failed: a record still shown (validation refused it) stays as edited; one that a failed write
+// emptied is shown again as stored.
+bool SaveBeforeChange(Database* db) {
+  if (!db->Record.Present || SaveRecord(db, true)) return true;
+  if (!db->Record.Present) (void)LoadRecord(db);
+  return false;
+}
+
 }  // namespace
 
 std::uint32_t CurrentHit(const Database& db) {
@@ -401,7 +410,7 @@ bool SaveRecord(Database* db, bool validate) {
 
 bool CreateRecord(Database* db, std::string_view type_or_template) {
   if (IsClosed(*db) || !ChangesAllowed(*db)) return false;
-  if (db->Record.Present && !SaveRecord(db, true)) return false;
+  if (!SaveBeforeChange(db)) return false;
   auto fail = [db] {
     (void)LoadRecord(db);
     return false;
@@ -435,6 +444,10 @@ bool CreateRecord(Database* db, std::string_view type_or_template) {
       app::ShowMessage(0, kMsgTemplateDamaged, {path});
       return fail();
     }
+    // A record name and kin links name one record: the new record gets its own, if any.
+    stored.RecordName.clear();
+    stored.Parents.clear();
+    stored.Children.clear();
   }
 
   const bool shared = IsShared(*db);
@@ -561,7 +574,7 @@ bool RecordUndelete(Database* db, std::uint32_t free_index) {
     app::ShowMessage(0, kMsgMaxRecords);
     return false;
   }
-  if (db->Record.Present && !SaveRecord(db, true)) return false;
+  if (!SaveBeforeChange(db)) return false;
   const std::uint32_t number = UndeleteRecord(db, free_index);
   if (number == kNone) {
     (void)LoadRecord(db);

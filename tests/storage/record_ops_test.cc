@@ -223,6 +223,8 @@ TEST_F(RecordTest, RefusedRecordTypesShowTheirMessage) {
 TEST_F(RecordTest, TemplateGivesANewRecordItsFields) {
   ASSERT_EQ(0u, Create("Paper"));
   Edit("Title", "From the template");
+  db_.Record.Name = "Form1";  // names one record: a record made from the template has its own
+  db_.Record.Children = "Kid1";
   const std::string path = Path("form.tem");
   ASSERT_TRUE(SaveTemplate(&db_, path));
   EXPECT_EQ(TexBytes().substr(0, 64), storage_test::ReadFileBytes(path).substr(0, 64));
@@ -230,6 +232,8 @@ TEST_F(RecordTest, TemplateGivesANewRecordItsFields) {
   ASSERT_EQ(1u, Create(Path("form.txt")));  // the extension becomes "tem"
   EXPECT_EQ("Paper", db_.Record.TypeName);
   EXPECT_EQ("From the template", Text("Title"));
+  EXPECT_EQ("", db_.Record.Name);
+  EXPECT_EQ("", db_.Record.Children);
   SaveAndReload();
   ExpectIndexMatchesLiveRecords();
 
