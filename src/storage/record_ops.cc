@@ -33,7 +33,7 @@ namespace storage {
 namespace {
 
 // A stored value that its display text does not give back (diagnostic, with the field's code).
-constexpr unsigned kDiagValueNotKept = 24;
+constexpr unsigned kDiagValueNotKept = 1401;
 constexpr std::size_t kUndeleteLabelLength = 127;
 constexpr std::uint32_t kRecordFlagGenerateName = 0x1;
 
