@@ -19,8 +19,6 @@ bool SaveShownRecordQuietly() { return false; }
 
 bool ShowHit(std::uint32_t) { return false; }
 
-CommandResult RunSearch(const SearchRequest&) { return CommandResult::kNotBuilt; }
-
 void AdviseCommandRan(std::string_view) {}
 
 }  // namespace commands::seam

@@ -13,6 +13,7 @@
 #include "storage/free_space.h"
 #include "storage/header.h"
 #include "storage/offset_table.h"
+#include "search/char_values.h"
 #include "search/hit_list.h"
 #include "search/index_files.h"
 #include "search/term_set.h"
@@ -54,7 +55,7 @@ struct Database {
   std::string StopwordText;  // verbatim stopword list; the stopword set is built from it
   search::TermSet Stopwords;  // hashes through CharValues: a Database never moves while open
   values::CharValueTable CharValues;
-  std::array<std::uint8_t, 256> FoldTable{};
+  search::FoldTable Fold;  // derived from CharValues; the phonetic code reads words through it
   search::HitList Hits;  // the current hit list; its hit words hash through CharValues
   std::uint32_t LocalDefinitionsChecksum = 0;  // taken at open, for the change test at close
   CurrentRecord Record;                        // the record shown; empty when none

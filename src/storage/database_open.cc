@@ -124,7 +124,7 @@ bool CheckPassword(const Database& db) {
 
 // The fold table and the stopword set follow the character values and the stopword text.
 void DeriveWordTables(Database* db) {
-  db->FoldTable = search::BuildFoldTable(db->CharValues).Chars;
+  db->Fold = search::BuildFoldTable(db->CharValues);
   // A list too long for one set keeps the words that fit; the rest are indexed as words.
   (void)search::ParseStopwordList(db->CharValues, db->StopwordText, app::Settings().CodePage,
                                   search::TermSetBucketsFromSettings(), &db->Stopwords);

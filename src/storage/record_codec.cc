@@ -159,11 +159,13 @@ bool DecodeRecord(std::span<const std::uint8_t> block, const DecodeOptions& opti
     field.DataType = data_type;
     if (options.Macintosh && CodeLetter(data_type) == 'G') continue;
     if (!StoresText(data_type)) {
-      std::string text;
-      if (field.Text.empty() || !DecodeFieldValue(ValueKind(data_type), field.Text, &text)) {
-        text.clear();
+      if (!options.KeepValueKeys) {
+        std::string text;
+        if (field.Text.empty() || !DecodeFieldValue(ValueKind(data_type), field.Text, &text)) {
+          text.clear();
+        }
+        field.Text = std::move(text);
       }
-      field.Text = std::move(text);
     } else if (options.Macintosh) {
       MacRomanToCp1252(&field.Text);
     }

@@ -46,6 +46,9 @@ void ScrambleField(std::span<std::uint8_t> data);
 struct DecodeOptions {
   // Macintosh generation: big-endian headers, graphic fields skipped, Macintosh Roman text.
   bool Macintosh = false;
+  // Value fields keep their stored key bytes instead of their display text (searches compare
+  // keys).
+  bool KeepValueKeys = false;
 };
 
 // Decodes the fields and trailer of a block (header included). Entries are read while they lie

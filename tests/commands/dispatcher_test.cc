@@ -218,12 +218,12 @@ TEST_F(CommandTest, MessageBoxTakesTheWindowSystemsStyles) {
 }
 
 TEST_F(CommandTest, CommandsOfUnbuiltCapabilitiesFailWithoutAWord) {
-  EXPECT_EQ(0, RunCommandLine("Insert(a) Find(cats) Insert(b)"));
+  EXPECT_EQ(0, RunCommandLine("Insert(a) FileReindex Insert(b)"));
   EXPECT_EQ(std::vector<std::string>{"a"}, Recorded().Typed);
   EXPECT_TRUE(Messages().empty());
   EXPECT_TRUE(AnyCommandFailed());
   EXPECT_EQ(FailureKind::kNotBuilt, LastCommandFailure().Kind);
-  EXPECT_EQ("Find", LastCommandFailure().Command);
+  EXPECT_EQ("FileReindex", LastCommandFailure().Command);
 
   // Every row marked so behaves the same, whatever its handler.
   for (const CommandRow& row : CommandTable()) {

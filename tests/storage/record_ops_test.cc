@@ -83,23 +83,37 @@ TEST_F(RecordTest, EncryptedFieldReadsBackAsTypedWhileItsBytesDiffer) {
   ExpectIndexMatchesLiveRecords();
 }
 
-TEST_F(RecordTest, NumberZeroKeepsItsValueThroughASaveOfAnotherField) {
+TEST_F(RecordTest, ZeroValuesKeepTheirValueThroughASaveOfAnotherField) {
+  struct Case {
+    const char* Field;
+    std::size_t Entry;  // its place in the stored record
+    unsigned Kind;
+  };
+  const Case cases[] = {{"Score", 2, values::kKindNumber}, {"RecNo", 4, values::kKindInteger}};
   ASSERT_EQ(0u, Create("Paper"));
-  Edit("Score", "0");
+  for (const Case& c : cases) Edit(c.Field, "0");
   SaveAndReload();
-  std::string zero;
-  ASSERT_TRUE(EncodeFieldValue(values::kKindNumber, "0", &zero));
-  EXPECT_EQ(zero, StoredEntries(0)[2]);
-  EXPECT_EQ("", Text("Score"));  // zero is shown as empty text
-
+  auto expect_zero_kept = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const std::vector<std::string> entries = StoredEntries(0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Field);
+      std::string zero;
+      ASSERT_TRUE(EncodeFieldValue(c.Kind, "0", &zero));
+      ASSERT_LT(c.Entry, entries.size());
+      EXPECT_EQ(zero, entries[c.Entry]);
+      EXPECT_EQ("", Text(c.Field));  // zero is shown as empty text
+    }
+  };
+  expect_zero_kept("typed");
   Edit("Title", "Only the title changed");
   SaveAndReload();
-  EXPECT_EQ(zero, StoredEntries(0)[2]);
+  expect_zero_kept("after a save of another field");
   Reopen();
   EXPECT_EQ("Only the title changed", Text("Title"));
-  EXPECT_EQ(zero, StoredEntries(0)[2]);
+  expect_zero_kept("after reopening");
 
-  // Emptying it by hand does clear it.
+  // Emptying a field by hand does clear it.
   Edit("Score", "");
   SaveAndReload();
   EXPECT_EQ("", StoredEntries(0)[2]);

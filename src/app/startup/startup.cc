@@ -10,6 +10,7 @@
 #include "app/startup/test_locking.h"
 #include "commands/command_file.h"
 #include "commands/dispatcher.h"
+#include "commands/search_commands.h"
 #include "commands/workspace.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -28,7 +29,6 @@ constexpr unsigned kMsgSaveSynonyms = 425;
 constexpr unsigned kMsgSaveGlossary = 429;
 constexpr unsigned kMsgSaveDefinitions = 459;
 // Diagnostic code of a step whose owner is not built yet (the command language uses the same).
-constexpr unsigned kDiagNotBuilt = 3101;
 
 struct State {
   std::string HelpFile;
@@ -135,6 +135,7 @@ bool StartUp(const StartRequest& request, StartReport* report) {
   LoadGlobalDefinitions(&Definitions());
   search::SetSettingsCharValueTable(search::ChooseCharValueTable(settings.CodePage, settings.CVT));
   LoadGlobalLists(&Lists());
+  commands::SetSynonymList(Lists().Synonyms.List.Block);
   if ((settings.FileFlags & kFileFlagShared) != 0 && !TestLocking()) return false;
 
   RunStartupCommandFile(&out);
@@ -188,8 +189,8 @@ const std::string& DefaultStopwordPath() { return TheState().StopwordPath; }
 
 SearchOutcome RunStartupSearch(storage::Database* db, std::string_view text) {
   if (db == nullptr || storage::IsClosed(*db)) return SearchOutcome::kNone;
-  app::LogDiagnosticText(kDiagNotBuilt, text);
-  return SearchOutcome::kNotBuilt;
+  return commands::SearchDatabase(db, search::Connective::kFind, text) ? SearchOutcome::kRan
+                                                                         : SearchOutcome::kFailed;
 }
 
 void ResetStartupState() {
@@ -200,6 +201,7 @@ void ResetStartupState() {
   }
   TheState() = State{};
   Lists() = GlobalLists{};
+  commands::SetSynonymList(Lists().Synonyms.List.Block);
   Definitions() = BuiltInDefinitions();
   SetHomeDirectory(platform::ProgramDirectory());
 }

@@ -1,0 +1,155 @@
+#include "commands/search_commands.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/activity_log.h"
+#include "app/settings.h"
+#include "commands/seams.h"
+#include "commands/workspace.h"
+#include "definitions/data_type.h"
+#include "definitions/definition_set.h"
+#include "search/hit_list.h"
+#include "search/query_run.h"
+#include "storage/offset_table.h"
+#include "storage/record_buffer.h"
+#include "storage/record_codec.h"
+#include "storage/record_io.h"
+
+namespace commands {
+namespace {
+
+std::string_view& SynonymSlot() {
+  static std::string_view list;
+  return list;
+}
+
+// Verification reads the stored record: scrambled fields come back as typed, value fields as
+// their keys, which is what the search compares.
+bool ReadForSearch(const storage::Database& db, std::uint32_t number,
+                   std::vector<search::VerifyField>* fields) {
+  const std::uint32_t offset = storage::LookupRecordOffset(db, number);
+  if (offset == storage::kNone) return false;
+  storage::RecordBuffer buffer;
+  if (!storage::ReadRecordAt(db.Tex, offset, &buffer)) return false;
+  storage::DecodeOptions options;
+  options.Macintosh = storage::IsMacintoshHeader(db.Header);
+  options.KeepValueKeys = true;
+  storage::StoredRecord record;
+  if (!storage::DecodeRecord(storage::RecordBytes(buffer), options, &record)) return false;
+  fields->clear();
+  for (storage::StoredField& field : record.Fields) {
+    fields->push_back({field.TypeCode, field.DataType, std::move(field.Text)});
+  }
+  return true;
+}
+
+search::Connective ConnectiveOf(char mode) {
+  switch (mode) {
+    case seam::kModeWiden:
+      return search::Connective::kOr;
+    case seam::kModeNarrow:
+      return search::Connective::kAnd;
+    case seam::kModeExclude:
+      return search::Connective::kNot;
+    default:
+      return search::Connective::kFind;
+  }
+}
+
+// The Recno forms: numbers separated by anything that is not a digit; a number after "-", or one
+// that names no live record, is ignored.
+void RecordNumberSearch(storage::Database* db, char mode, std::string_view text) {
+  std::vector<std::uint32_t> listed;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] < '0' || text[i] > '9') {
+      ++i;
+      continue;
+    }
+    const bool negative = i > 0 && text[i - 1] == '-';
+    std::uint64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      value = std::min<std::uint64_t>(value * 10 + static_cast<unsigned>(text[i] - '0'),
+                                      0xFFFFFFFFu);
+    }
+    const auto number = static_cast<std::uint32_t>(value);
+    if (!negative && storage::LookupRecordOffset(*db, number) != storage::kNone) {
+      listed.push_back(number);
+    }
+  }
+  std::sort(listed.begin(), listed.end());
+  listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+  app::LogMessage(app::kLogSearches, 557, {text});
+  search::HitList& hits = db->Hits;
+  search::RestoreRecordOrder(&hits);
+  std::vector<std::uint32_t> entries;
+  for (std::uint32_t entry : hits.Entries) entries.push_back(entry & ~search::kHitMarkBit);
+  const search::Connective join = ConnectiveOf(mode);
+  if (join == search::Connective::kFind) {
+    search::ResetHitList(&hits);
+    entries.clear();
+  }
+  search::CombineHits(join == search::Connective::kFind ? search::Connective::kOr : join, &entries,
+                      listed);
+  hits.Entries = std::move(entries);
+  hits.Position = 0;
+}
+
+}  // namespace
+
+void SetSynonymList(std::string_view list) { SynonymSlot() = list; }
+
+search::SearchContext SearchContextFor(storage::Database* db,
+                                       std::vector<search::SearchFieldType>* field_types) {
+  field_types->clear();
+  for (const definitions::FieldType& type : definitions::CurrentDefinitions(*db).FieldTypes) {
+    field_types->push_back({type.Name, type.Code, definitions::DataTypeWord(type.Type)});
+  }
+  search::SearchContext context;
+  context.Idx = &db->Index;
+  context.Fold = &db->Fold;
+  context.Stopwords = &db->Stopwords;
+  context.Hits = &db->Hits;
+  context.Query.Values = &db->CharValues;
+  context.Query.FieldTypes = *field_types;
+  context.Query.SearchFlags = app::Settings().SearchFlags;
+  context.Query.Synonyms = SynonymSlot();
+  context.LiveRecords = [db] { return storage::ListRecordNumbers(*db); };
+  context.ReadRecord = [db](std::uint32_t number, std::vector<search::VerifyField>* fields) {
+    return ReadForSearch(*db, number, fields);
+  };
+  return context;
+}
+
+bool SearchDatabase(storage::Database* db, search::Connective command, std::string_view text) {
+  if (db == nullptr || storage::IsClosed(*db)) return false;
+  std::vector<search::SearchFieldType> field_types;
+  search::SearchContext context = SearchContextFor(db, &field_types);
+  return search::RunSearchCommand(context, command, text) != search::SearchOutcome::kCancelled;
+}
+
+namespace seam {
+
+CommandResult RunSearch(const SearchRequest& request) {
+  std::vector<storage::Database*> targets;
+  if (request.AllDatabases) {
+    for (const auto& db : commands::OpenDatabases()) targets.push_back(db.get());
+  } else if (storage::Database* db = commands::ActiveDatabase()) {
+    targets.push_back(db);
+  }
+  // Without a query the search dialog would ask for one; in batch mode it is cancelled.
+  if (targets.empty() || !request.HasQuery) return CommandResult::kFailed;
+  bool ok = true;
+  for (storage::Database* db : targets) {
+    (void)SaveShownRecordQuietly();
+    if (request.RecordNumbers) {
+      RecordNumberSearch(db, request.Mode, request.Query);
+    } else {
+      ok = SearchDatabase(db, ConnectiveOf(request.Mode), request.Query) && ok;
+    }
+  }
+  return ok ? CommandResult::kDone : CommandResult::kFailed;
+}
+
+}  // namespace seam
+}  // namespace commands
