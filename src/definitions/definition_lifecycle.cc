@@ -64,6 +64,13 @@ bool FindGlobalDefinitionFile(std::string_view home_directory, std::string* path
   return false;
 }
 
+DefinitionSet BuiltInDefinitions() {
+  DefinitionSet set;
+  set.FieldTypes = BuiltInFieldTypes();
+  set.RecordTypes = {"Default Text"};
+  return set;
+}
+
 bool StartGlobalDefinitions(std::string_view home_directory) {
   DefinitionSet& global = GlobalDefinitions();
   ReleaseDefinitions(&global);
@@ -75,7 +82,7 @@ bool StartGlobalDefinitions(std::string_view home_directory) {
     return true;
   }
   app::LogDiagnostic(kDiagNoGlobalDefinitions);
-  global = DefinitionSet{};
+  global = BuiltInDefinitions();
   global.Path = platform::JoinPath(
       home_directory.empty() ? platform::CurrentDirectory() : std::string(home_directory),
       kGlobalDefinitionFile);

@@ -25,8 +25,12 @@ inline constexpr std::string_view kLegacyGlobalDefinitionFile = "qwin.def";
 // unchanged, when none exists.
 [[nodiscard]] bool FindGlobalDefinitionFile(std::string_view home_directory, std::string* path);
 
+// The set the program has before any file is read: the field type "Text" with default
+// attributes and the record type "Default" whose only field is "Text".
+[[nodiscard]] DefinitionSet BuiltInDefinitions();
+
 // Start-up: reads the global set from the file FindGlobalDefinitionFile finds and makes it
-// current. With no file, the program goes on with an empty set (noted as diagnostic 115) that
+// current. With no file, the program goes on with the built-in set (noted as diagnostic 115) that
 // would be written to "Orvalion.def" in the home directory; a file that was found but cannot be
 // read makes the empty set read-only, so that it never replaces that file. False when no file
 // was read.

@@ -9,6 +9,7 @@
 #include "app/show_message.h"
 #include "platform/paths.h"
 #include "platform/system.h"
+#include "definitions/definition_lifecycle.h"
 #include "search/char_values.h"
 #include "search/stopwords.h"
 #include "storage/checksum.h"
@@ -194,9 +195,9 @@ bool CreateDatabase(Database* db, std::string_view path, OpenMode mode) {
     return false;
   }
   const std::uint32_t file_flags = app::Settings().FileFlags;
-  if ((file_flags & kCreateLocalDefinitions) != 0) (void)CreateLocalDefinitions(db);
+  if ((file_flags & kCreateLocalDefinitions) != 0) (void)definitions::CreateLocalDefinitions(*db);
   if ((file_flags & kCreateLocalButtonBar) != 0) (void)CreateLocalButtonBar(db);
-  NoteLocalDefinitions(db);
+  (void)definitions::LoadLocalDefinitions(*db);
   BuildInitialHitList(db);
   return true;
 }
@@ -265,7 +266,8 @@ bool OpenDatabase(Database* db, std::string_view path, OpenMode mode) {
   if (platform::FileExists(definitions) && platform::IsReadOnlyFile(definitions)) {
     db->Flags |= kDbLocalDefsReadOnly;
   }
-  NoteLocalDefinitions(db);
+  // A database without a local definition file uses the global set.
+  (void)definitions::LoadLocalDefinitions(*db);
   BuildInitialHitList(db);
   (void)LoadCurrentRecord(db);
   if ((app::Settings().FileFlags & kScanDeletedSpace) != 0 && !IsReadOnly(*db) && !IsShared(*db)) {
@@ -305,12 +307,8 @@ bool CloseDatabase(Database* db) {
   } else {
     CloseIndexFiles(db);
   }
-  if ((db->Flags & kDbLocalDefsReadOnly) == 0 && LocalDefinitionsChanged(*db)) {
-    const std::uint32_t style = app::kButtonYes | app::kButtonNo;
-    if (app::ShowMessage(style, 427, {db->Path}) == app::kButtonYes) {
-      (void)SaveLocalDefinitions(db);
-    }
-  }
+  // Asks 427 when the local definitions changed (unless they are read-only), then forgets them.
+  definitions::CloseLocalDefinitions(*db);
   MarkClosed(db);
   return ok;
 }

@@ -83,11 +83,7 @@ void KeepHitList(Database* db) {
 bool LoadCurrentRecord(Database*) { return true; }
 bool SaveCurrentRecord(Database*) { return true; }
 
-bool CreateLocalDefinitions(Database*) { return true; }
 bool CreateLocalButtonBar(Database*) { return true; }
-void NoteLocalDefinitions(Database*) {}
-bool LocalDefinitionsChanged(const Database&) { return false; }
-bool SaveLocalDefinitions(Database*) { return true; }
 
 bool CreateLockFile(Database*) { return true; }
 bool OpenLockFile(Database*) { return true; }

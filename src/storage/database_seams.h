@@ -34,11 +34,7 @@ void KeepHitList(Database* db);          // hit lists fill this: write the hit f
 [[nodiscard]] bool SaveCurrentRecord(Database* db);  // record operations fill this: no validation
 
 // Local definitions and button bar.
-[[nodiscard]] bool CreateLocalDefinitions(Database* db);  // definition files fill this
 [[nodiscard]] bool CreateLocalButtonBar(Database* db);    // button bars fill this
-void NoteLocalDefinitions(Database* db);  // definition files fill this: checksum at open
-[[nodiscard]] bool LocalDefinitionsChanged(const Database& db);  // definition files fill this
-[[nodiscard]] bool SaveLocalDefinitions(Database* db);           // definition files fill this
 
 // Lock file of shared mode.
 [[nodiscard]] bool CreateLockFile(Database* db);  // locking fills this: the 65-byte net file

@@ -154,11 +154,12 @@ TEST_F(DefinitionLifecycleTest, QuittingAsksAboutTheChangedGlobalSet) {
   EXPECT_EQ(2u, Asked().size());
 }
 
-TEST_F(DefinitionLifecycleTest, NoGlobalFileGivesAnEmptySetSavedAtHome) {
+TEST_F(DefinitionLifecycleTest, NoGlobalFileGivesTheBuiltInSetSavedAtHome) {
   EXPECT_FALSE(StartGlobalDefinitions(Home()));
   EXPECT_TRUE(Logged("Extended Message 0115."));
-  EXPECT_TRUE(GlobalDefinitions().FieldTypes.empty());
-  EXPECT_TRUE(GlobalDefinitions().RecordTypes.empty());
+  ASSERT_EQ(1u, GlobalDefinitions().FieldTypes.size());
+  EXPECT_EQ("Text", GlobalDefinitions().FieldTypes[0].Name);
+  EXPECT_EQ(std::vector<std::string>{"Default Text"}, GlobalDefinitions().RecordTypes);
   EXPECT_FALSE(DefinitionsChanged(GlobalDefinitions()));
 
   GlobalDefinitions().RecordTypes.push_back("Memo Text");

@@ -4,7 +4,6 @@
 #include "app/recent_lists.h"
 #include "app/settings.h"
 #include "app/show_message.h"
-#include "app/startup/global_definitions.h"
 #include "app/startup/global_lists.h"
 #include "app/startup/home_directory.h"
 #include "app/startup/test_locking.h"
@@ -12,6 +11,8 @@
 #include "commands/dispatcher.h"
 #include "commands/search_commands.h"
 #include "commands/workspace.h"
+#include "definitions/definition_lifecycle.h"
+#include "definitions/definition_set.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "search/char_values.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr unsigned kMsgCannotOpen = 300;
 constexpr unsigned kMsgSaveSynonyms = 425;
 constexpr unsigned kMsgSaveGlossary = 429;
-constexpr unsigned kMsgSaveDefinitions = 459;
 // Diagnostic code of a step whose owner is not built yet (the command language uses the same).
 
 struct State {
@@ -123,7 +123,6 @@ bool StartUp(const StartRequest& request, StartReport* report) {
   UseCodePage(settings.CodePage);
   values::ReadIntlSettings(&values::Intl());
   SettleHome(request);
-  Definitions() = BuiltInDefinitions();
 
   const unsigned code_page_before = settings.CodePage;
   (void)app::ReadSettings();  // a missing file is logged there; the defaults stand
@@ -132,7 +131,7 @@ bool StartUp(const StartRequest& request, StartReport* report) {
     SettleHome(request);
   }
 
-  LoadGlobalDefinitions(&Definitions());
+  (void)definitions::StartGlobalDefinitions(HomeDirectory());
   search::SetSettingsCharValueTable(search::ChooseCharValueTable(settings.CodePage, settings.CVT));
   LoadGlobalLists(&Lists());
   commands::SetSynonymList(Lists().Synonyms.List.Block);
@@ -155,7 +154,7 @@ bool ShutDown() {
   GlobalLists& lists = Lists();
   (void)SaveChangedList(kMsgSaveSynonyms, &lists.Synonyms);
   (void)SaveChangedList(kMsgSaveGlossary, &lists.Glossary);
-  (void)SaveChangedDefinitions(kMsgSaveDefinitions, &Definitions());
+  definitions::SaveGlobalDefinitionsOnQuit();
   (void)app::WriteSettings();  // a failure is logged there
   return true;
 }
@@ -165,14 +164,10 @@ bool SaveAll() {
   bool ok = SaveChangedList(0, &lists.Synonyms);
   ok = SaveChangedList(0, &lists.Glossary) && ok;
   ok = app::WriteSettings() && ok;
-  ok = SaveChangedDefinitions(0, &Definitions()) && ok;
+  ok = definitions::SaveAllDefinitions() && ok;
   for (const auto& db : commands::OpenDatabases()) {
     if (storage::IsClosed(*db)) continue;
     ok = storage::SaveCurrentRecord(db.get()) && ok;
-    if (!storage::IsReadOnly(*db) && (db->Flags & storage::kDbLocalDefsReadOnly) == 0 &&
-        storage::LocalDefinitionsChanged(*db)) {
-      ok = storage::SaveLocalDefinitions(db.get()) && ok;
-    }
   }
   return ok;
 }
@@ -201,8 +196,8 @@ void ResetStartupState() {
   }
   TheState() = State{};
   Lists() = GlobalLists{};
+  definitions::GlobalDefinitions() = definitions::BuiltInDefinitions();
   commands::SetSynonymList(Lists().Synonyms.List.Block);
-  Definitions() = BuiltInDefinitions();
   SetHomeDirectory(platform::ProgramDirectory());
 }
 

@@ -1,9 +1,9 @@
 #include "app/startup/startup.h"
 
-#include "app/startup/global_definitions.h"
 #include "app/startup/global_lists.h"
 #include "app/startup/home_directory.h"
 #include "app/startup/test_locking.h"
+#include "definitions/definition_set.h"
 #include "search/char_values.h"
 #include "startup_fixture.h"
 #include "storage/database_open.h"
@@ -129,24 +129,21 @@ TEST_F(StartupTest, ShutdownWaitsForAQueuedCommandLine) {
 TEST_F(StartupTest, BuiltInDefinitionsWhenNoLibraryExists) {
   app::StartWindowLog();
   Start();
-  const startup::GlobalDefinitions& defs = startup::Definitions();
+  const definitions::DefinitionSet& defs = definitions::GlobalDefinitions();
   ASSERT_EQ(1u, defs.FieldTypes.size());
   EXPECT_EQ("Text", defs.FieldTypes[0].Name);
-  ASSERT_EQ(1u, defs.RecordTypes.size());
-  EXPECT_EQ("Default", defs.RecordTypes[0].Name);
-  EXPECT_EQ("Text", defs.RecordTypes[0].Fields);
-  EXPECT_EQ("", defs.Path);
+  EXPECT_EQ(std::vector<std::string>{"Default Text"}, defs.RecordTypes);
   EXPECT_TRUE(LogHas("Extended Message 0115."));
-  EXPECT_FALSE(startup::DefinitionsChanged(defs));
+  EXPECT_FALSE(definitions::DefinitionsChanged(defs));
 }
 
 TEST_F(StartupTest, ChangedGlobalDefinitionsAreOfferedAtShutdown) {
   Start();
-  startup::GlobalDefinitions& defs = startup::Definitions();
-  defs.RecordTypes.push_back({"Letter", "Text"});
-  EXPECT_TRUE(startup::DefinitionsChanged(defs));
+  definitions::DefinitionSet& defs = definitions::GlobalDefinitions();
+  defs.RecordTypes.push_back("Letter Text");
+  EXPECT_TRUE(definitions::DefinitionsChanged(defs));
   defs.RecordTypes.pop_back();
-  EXPECT_FALSE(startup::DefinitionsChanged(defs));
+  EXPECT_FALSE(definitions::DefinitionsChanged(defs));
   defs.FieldTypes[0].Points = 12;
   Messages().Replies = {app::kButtonNo};
   ASSERT_TRUE(startup::ShutDown());
