@@ -1,55 +1,20 @@
 #include "storage/record_seams.h"
 
-#include <vector>
-
 #include "storage/database.h"
 
 namespace storage {
-namespace {
-
-struct Attachment {
-  const Database* Db = nullptr;
-  search::Index* Index = nullptr;
-  const search::TermSet* Stopwords = nullptr;
-};
-
-std::vector<Attachment>& Attachments() {
-  static std::vector<Attachment> attachments;
-  return attachments;
-}
-
-const Attachment* FindAttachment(const Database* db) {
-  for (const Attachment& a : Attachments()) {
-    if (a.Db == db) return &a;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 search::Index* RecordIndex(Database* db) {
-  const Attachment* a = FindAttachment(db);
-  if (a == nullptr || a->Index == nullptr || !search::IsIndexOpen(*a->Index)) return nullptr;
-  return a->Index;
+  return search::IsIndexOpen(db->Index) ? &db->Index : nullptr;
 }
 
-const search::TermSet& RecordStopwords(const Database& db) {
-  const Attachment* a = FindAttachment(&db);
-  return a != nullptr && a->Stopwords != nullptr ? *a->Stopwords : db.Stopwords;
-}
+const search::TermSet& RecordStopwords(const Database& db) { return db.Stopwords; }
 
-void AttachRecordIndex(const Database* db, search::Index* index, const search::TermSet* stopwords) {
-  DetachRecordIndex(db);
-  Attachments().push_back({db, index, stopwords});
+search::HitList* RecordHitList(Database* db) {
+  return db->HitList != nullptr ? db->HitList : &db->Hits;
 }
-
-void DetachRecordIndex(const Database* db) {
-  auto& all = Attachments();
-  std::erase_if(all, [db](const Attachment& a) { return a.Db == db; });
+const search::HitList* RecordHitList(const Database& db) {
+  return db.HitList != nullptr ? db.HitList : &db.Hits;
 }
-
-search::HitList* RecordHitList(Database* db) { return db->HitList; }
-const search::HitList* RecordHitList(const Database& db) { return db.HitList; }
 
 std::string CalculatedFieldText(Database*, std::string_view formula) {
   return std::string(formula);

@@ -1,7 +1,7 @@
 // Where the record operations meet work that lives elsewhere or is not built yet: the database's
-// word index and stopword set, calculated and name fields, field validation, the locks of shared
-// mode and record names. Each function is the one place such a step is called from; until its
-// owner fills it, it does the least that keeps records correct (noted on each).
+// word index, stopword set and hit list, calculated and name fields, field validation, the locks of
+// shared mode and record names. Each function is the one place such a step is called from; until
+// its owner fills it, it does the least that keeps records correct (noted on each).
 #pragma once
 
 #include <cstdint>
@@ -16,18 +16,14 @@ namespace storage {
 
 struct Database;
 
-// The database's open word index; nullptr when its index files are not open (then records are
-// written without index maintenance). The index of a database is attached by whoever opens it.
+// The database's word index while its files are open; nullptr otherwise (records are then
+// written without index maintenance).
 [[nodiscard]] search::Index* RecordIndex(Database* db);
-// The stopwords of the database: an attached set, else the database's own.
+// The stopwords of the database.
 [[nodiscard]] const search::TermSet& RecordStopwords(const Database& db);
-// Attaches an index and a stopword set to a database until it is detached; both must outlive
-// the attachment. Until the Database holds them itself, its opener (and tests) attach them here.
-void AttachRecordIndex(const Database* db, search::Index* index, const search::TermSet* stopwords);
-void DetachRecordIndex(const Database* db);
 
 // The hit list whose current entry is the shown record and which creation, deletion and
-// restoring change; nullptr when the database has none (Database::HitList).
+// restoring change: the one Database::HitList points to, else the database's own.
 [[nodiscard]] search::HitList* RecordHitList(Database* db);
 [[nodiscard]] const search::HitList* RecordHitList(const Database& db);
 

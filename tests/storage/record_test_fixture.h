@@ -77,13 +77,13 @@ class RecordTest : public StorageTest {
     StorageTest::TearDown();
   }
 
-  // Opens the database with its index and a hit list of every record, showing the first.
+  // Opens the database (and with it its word index) with a hit list of every record, showing
+  // the first.
   void OpenAll() {
     ASSERT_TRUE(storage::OpenDatabase(&db_, tex_, storage::OpenMode::kNormal));
-    storage::AttachRecordIndex(&db_, &db_.Index, nullptr);
-    hits_ = search::HitList{};
-    hits_.Entries = storage::ListRecordNumbers(db_);
-    db_.HitList = &hits_;
+    ASSERT_TRUE(search::IsIndexOpen(db_.Index));
+    db_.Hits = search::HitList{};
+    db_.Hits.Entries = storage::ListRecordNumbers(db_);
     ASSERT_TRUE(storage::LoadRecord(&db_));
     open_ = true;
   }
@@ -91,8 +91,6 @@ class RecordTest : public StorageTest {
     if (!open_) return;
     open_ = false;
     EXPECT_TRUE(storage::SaveRecord(&db_, false));
-    storage::DetachRecordIndex(&db_);
-    db_.HitList = nullptr;
     EXPECT_TRUE(storage::CloseDatabase(&db_));
   }
   void Reopen() {
@@ -187,7 +185,8 @@ class RecordTest : public StorageTest {
         std::string stored(typed_key);
         ASSERT_TRUE(search::RemoveIndexType(&stored));
         search::IndexEntry entry;
-        ASSERT_EQ(search::kIndexFound, search::SeekExact(&db_.Index, parts.IndexType, stored, &entry))
+        ASSERT_EQ(search::kIndexFound,
+                  search::SeekExact(&db_.Index, parts.IndexType, stored, &entry))
             << "no index entry for " << parts.Body << " of record " << live[i];
         std::vector<std::uint32_t> numbers;
         ASSERT_TRUE(search::ReadOccurrences(db_.Index.Occurrences, entry.Value, &numbers));
@@ -204,7 +203,8 @@ class RecordTest : public StorageTest {
 
   std::string tex_;
   storage::Database db_;
-  search::HitList hits_;
+  search::Index& index_ = db_.Index;
+  search::HitList& hits_ = db_.Hits;
   bool open_ = false;
 };
 
