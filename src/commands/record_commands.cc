@@ -272,7 +272,10 @@ CommandResult RecordSaveAsTemplate() {
 
 CommandResult RecordDelete() {
   Database* db = ActiveRecordDatabase();
-  if (db == nullptr || !storage::ChangesAllowed(*db)) return CommandResult::kDone;
+  if (db == nullptr || !storage::ChangesAllowed(*db) ||
+      storage::CurrentHit(*db) == storage::kNone) {
+    return CommandResult::kDone;
+  }
   return storage::RecordDelete(db) ? CommandResult::kDone : CommandResult::kFailed;
 }
 

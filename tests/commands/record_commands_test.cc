@@ -180,6 +180,7 @@ TEST_F(RecordCommandsTest, DeleteCommandsKeepTheIndexInStep) {
   EXPECT_TRUE(hits_.Entries.empty());
   EXPECT_EQ(0u, storage::CountRecords(db_));
   ExpectIndexMatchesLiveRecords();
+  EXPECT_TRUE(Run("RecordDelete"));  // nothing left to delete: nothing happens
 }
 
 TEST_F(RecordCommandsTest, InsertedValuesAndCounts) {
