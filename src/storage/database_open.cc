@@ -316,10 +316,14 @@ bool CloseDatabase(Database* db) {
 bool FlushDatabase(Database* db) {
   if (IsClosed(*db)) return false;
   (void)SaveCurrentRecord(db);
-  if (IsReadOnly(*db)) return true;
-  // The offset table held in memory reaches its file only here and at close.
-  bool ok = WriteBackOffsetTable(db) && platform::Flush(db->Tex) && platform::Flush(db->Rot);
-  if (!IsShared(*db) && !FlushIndexFiles(db)) ok = false;
+  bool ok = true;
+  if (!IsReadOnly(*db)) {
+    // The offset table held in memory reaches its file only here and at close.
+    ok = WriteBackOffsetTable(db) && platform::Flush(db->Tex) && platform::Flush(db->Rot);
+    if (!IsShared(*db) && !FlushIndexFiles(db)) ok = false;
+  }
+  // A save leaves no record shown; the user goes on with the same one.
+  (void)LoadCurrentRecord(db);
   return ok;
 }
 

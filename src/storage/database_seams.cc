@@ -10,6 +10,7 @@
 #include "search/occurrence_file.h"
 #include "storage/database.h"
 #include "storage/file_names.h"
+#include "storage/record_ops.h"
 #include "values/value_key.h"
 
 namespace storage {
@@ -80,8 +81,8 @@ void KeepHitList(Database* db) {
   (void)search::KeepHitList(DatabaseFilePath(db->Path, app::kExtHit), db->Path, db->Hits,
                             app::Settings().ViewFlags, IsReadOnly(*db));
 }
-bool LoadCurrentRecord(Database*) { return true; }
-bool SaveCurrentRecord(Database*) { return true; }
+bool LoadCurrentRecord(Database* db) { return LoadRecord(db); }
+bool SaveCurrentRecord(Database* db) { return SaveRecord(db, false); }
 
 bool CreateLocalButtonBar(Database*) { return true; }
 

@@ -7,6 +7,7 @@
 #include "app/show_message.h"
 #include "app/startup/hit_overview.h"
 #include "app/startup/startup.h"
+#include "commands/active_record.h"
 #include "commands/command_file.h"
 #include "commands/dispatcher.h"
 #include "commands/shell_state.h"
@@ -88,6 +89,8 @@ int RunBatch(const ProgramOptions& options) {
   app::SetMessageBoxHook(BatchMessageBox);
   commands::ResetShell();  // no asking hooks: every dialog that asks counts as cancelled
   commands::Hooks().ShowInformation = [](std::string_view text) { WriteLine(stdout, text); };
+  // Typing goes to the field editor of the shown record.
+  commands::Hooks().TypeText = commands::TypeIntoCurrentField;
 
   startup::StartRequest request;
   if (options.HasHome) request.Home = options.Home;

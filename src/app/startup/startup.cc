@@ -8,6 +8,7 @@
 #include "app/startup/home_directory.h"
 #include "app/startup/test_locking.h"
 #include "commands/command_file.h"
+#include "commands/active_record.h"
 #include "commands/dispatcher.h"
 #include "commands/search_commands.h"
 #include "commands/workspace.h"
@@ -115,6 +116,16 @@ void OpenCommandLineDatabase(const StartRequest& request, StartReport* report) {
   if (!search.empty()) report->Search = RunStartupSearch(ActiveDatabase(), search);
 }
 
+// What the Save command writes besides the shown records: the changed global lists, the
+// settings and every definition set, without asking.
+bool SaveGlobalFiles() {
+  GlobalLists& lists = Lists();
+  bool ok = SaveChangedList(0, &lists.Synonyms);
+  ok = SaveChangedList(0, &lists.Glossary) && ok;
+  ok = app::WriteSettings() && ok;
+  return definitions::SaveAllDefinitions() && ok;
+}
+
 }  // namespace
 
 bool StartUp(const StartRequest& request, StartReport* report) {
@@ -134,6 +145,7 @@ bool StartUp(const StartRequest& request, StartReport* report) {
   (void)definitions::StartGlobalDefinitions(HomeDirectory());
   search::SetSettingsCharValueTable(search::ChooseCharValueTable(settings.CodePage, settings.CVT));
   LoadGlobalLists(&Lists());
+  commands::SetSaveEverythingElse(SaveGlobalFiles);
   commands::SetSynonymList(Lists().Synonyms.List.Block);
   if ((settings.FileFlags & kFileFlagShared) != 0 && !TestLocking()) return false;
 
@@ -160,14 +172,11 @@ bool ShutDown() {
 }
 
 bool SaveAll() {
-  GlobalLists& lists = Lists();
-  bool ok = SaveChangedList(0, &lists.Synonyms);
-  ok = SaveChangedList(0, &lists.Glossary) && ok;
-  ok = app::WriteSettings() && ok;
-  ok = definitions::SaveAllDefinitions() && ok;
+  bool ok = SaveGlobalFiles();
   for (const auto& db : commands::OpenDatabases()) {
     if (storage::IsClosed(*db)) continue;
     ok = storage::SaveCurrentRecord(db.get()) && ok;
+    (void)storage::LoadCurrentRecord(db.get());
   }
   return ok;
 }
