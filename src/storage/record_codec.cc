@@ -69,7 +69,15 @@ void DecodeTrailer(std::string_view data, StoredRecord* record) {
 }  // namespace
 
 bool StoresText(std::uint16_t data_type) {
-  return ValueKind(data_type) == 0 || CodeLetter(data_type) == '=';
+  if (CodeLetter(data_type) == '=') return true;
+  // Only dates, times, numbers, currency and integers are stored as keys. No data type has
+  // another kind, so a word that claims one (a damaged file) keeps its bytes as text.
+  switch (ValueKind(data_type)) {
+    case 1: case 2: case 3: case 4: case 7:
+      return false;
+    default:
+      return true;
+  }
 }
 
 void ScrambleField(std::span<std::uint8_t> data) {

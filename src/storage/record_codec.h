@@ -32,7 +32,8 @@ struct StoredRecord {
 [[nodiscard]] inline char CodeLetter(std::uint16_t data_type) {
   return static_cast<char>(data_type & 0x7F);
 }
-// Fields whose data is their text: value kind 0, and calculated fields ('=') whatever their kind.
+// Fields whose data is their text: every kind but the typed values (date, time, number, currency,
+// integer), and calculated fields ('=') whatever their kind.
 [[nodiscard]] bool StoresText(std::uint16_t data_type);
 
 // Scrambles (or, applied again, unscrambles) the data of one entry in place.

@@ -230,6 +230,7 @@ bool DecodeValueKey(const CharValueTable& table, std::string_view key, int kind,
       const std::uint32_t v = ThreeByteValue(payload);
       const bool negative = (v & kValueSignBit) != 0;
       const std::uint32_t hundredths = v & ~kValueSignBit;
+      if (hundredths > kMaxHundredths) return false;  // no text encodes past the cap
       if (kind == kKindNumber) {
         FormatNumberHundredths(negative, hundredths, &out);
       } else {

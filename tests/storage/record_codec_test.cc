@@ -155,6 +155,18 @@ TEST(RecordCodec, ValueFieldsSkipLeadingBlanksAndCalculatedKeepFormula) {
   EXPECT_EQ("", back.Fields[3].Text);          // a text that is no date: an empty entry
 }
 
+// Only dates, times, numbers, currency and integers are keys: a damaged data type word that
+// claims another kind keeps its bytes as text instead of losing them to a key decoder.
+TEST(RecordCodec, UnknownValueKindsKeepTheirBytes) {
+  StoredRecord r;
+  r.Fields = {{0x300, 0x6600, "!", false}, {0x301, 0x0F54, "x", false}};
+  std::vector<std::uint8_t> bytes;
+  const StoredRecord back = RoundTrip(r, &bytes);
+  ASSERT_EQ(2u, back.Fields.size());
+  EXPECT_EQ("!", back.Fields[0].Text);
+  EXPECT_EQ("x", back.Fields[1].Text);
+}
+
 TEST(RecordFormat, ValidityLimits) {
   struct Case {
     const char* Name;

@@ -210,7 +210,6 @@ const DecodeCase kDecodeCases[] = {
     {Key(Bytes3(0)), kKindNumber, ""},
     {Key(Bytes3(0x800000)), kKindNumber, ""},
     {Key(Bytes3(0x800000 | 350)), kKindCurrency, "($3.50)"},
-    {Key(Bytes3(0x7FFFFF)), kKindCurrency, "$83886.07"},  // beyond the cap: shown, not refused
     {Key(Bytes3(0x800000 | 1000)), kKindInteger, "-1000"},
     {Key(Bytes3(0x7FFFFF)), kKindInteger, "8388607"},
     {Key("Hello", 7), kKindText, "Hello"},
@@ -240,6 +239,8 @@ TEST_F(ValueKeyTest, DamagedKeysAreRefused) {
       {Key(Bytes3(DateValue(30, 2, 2000))), kKindDate, ""},
       {Key(std::string("\x18\x00\x00", 3)), kKindTime, ""},
       {Key(std::string("\x00\x3C\x00", 3)), kKindTime, ""},
+      {Key(Bytes3(0x7FFFFF)), kKindCurrency, ""},  // beyond the cap: no text gives it
+      {Key(Bytes3(8350100)), kKindNumber, ""},
       {Key("abc"), 8, ""},
       {Key("abc"), kKindNone, ""},
   };
