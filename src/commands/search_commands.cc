@@ -15,6 +15,7 @@
 #include "storage/record_buffer.h"
 #include "storage/record_codec.h"
 #include "storage/record_io.h"
+#include "storage/record_ops.h"
 
 namespace commands {
 namespace {
@@ -93,6 +94,7 @@ void RecordNumberSearch(storage::Database* db, char mode, std::string_view text)
                       listed);
   hits.Entries = std::move(entries);
   hits.Position = 0;
+  (void)storage::LoadRecord(db);
 }
 
 }  // namespace
@@ -125,7 +127,11 @@ bool SearchDatabase(storage::Database* db, search::Connective command, std::stri
   if (db == nullptr || storage::IsClosed(*db)) return false;
   std::vector<search::SearchFieldType> field_types;
   search::SearchContext context = SearchContextFor(db, &field_types);
-  return search::RunSearchCommand(context, command, text) != search::SearchOutcome::kCancelled;
+  const bool searched =
+      search::RunSearchCommand(context, command, text) != search::SearchOutcome::kCancelled;
+  // The hit list's current entry becomes the shown record.
+  (void)storage::LoadRecord(db);
+  return searched;
 }
 
 namespace seam {
