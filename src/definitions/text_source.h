@@ -1,0 +1,55 @@
+// The text source: every text file the system reads goes through it line by line. It expands
+// SZDD-compressed files, takes the text out of Write and Word 2 documents, decodes plain text
+// (UTF-8 when the file is valid UTF-8 with a byte above 127, else code-page bytes) and splits
+// lines at CR, LF, CR LF, LF CR, a zero byte and 0x0B, cutting lines longer than MaxLine.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace definitions {
+
+inline constexpr unsigned kMsgCannotOpen = 300;
+inline constexpr unsigned kMsgUnknownFormat = 303;
+inline constexpr unsigned kMsgCannotRead = 356;
+inline constexpr unsigned kMsgFileOpened = 550;
+inline constexpr unsigned kMsgFileClosed = 551;
+inline constexpr unsigned kDiagEmptySource = 51;
+
+enum class TextKind : std::uint8_t { kPlain, kWrite, kWord2 };
+
+struct TextSource {
+  std::string Path;      // as opened, for messages
+  std::string Text;      // the whole text in code-page bytes
+  TextKind Kind = TextKind::kPlain;
+  std::size_t Pos = 0;   // where the next line begins
+  long LineNumber = 0;   // of the line last read, from 1
+  std::string Line;      // the line last read, without its end
+  std::size_t MaxLine = 16384;  // pieces of a longer line hold MaxLine - 1 bytes
+  bool Open = false;
+};
+
+// Which kind of text a file's bytes hold; false for bytes with a zero in their first 512 that
+// are neither a Write nor a Word 2 document. *begin and *end bound the text (checked against the
+// size; a document whose bounds lie outside the file is refused).
+[[nodiscard]] bool ClassifyText(std::string_view bytes, TextKind* kind, std::size_t* begin,
+                                std::size_t* end);
+
+// Opens `path` (message 300 when it cannot be opened, 356 when it cannot be read, 303 for an
+// unknown format) and logs message 550. MaxLine comes from the settings. False leaves *source
+// closed.
+[[nodiscard]] bool OpenTextSource(std::string_view path, TextSource* source);
+
+// The same over bytes already in memory, as if read from a file named `path`.
+[[nodiscard]] bool OpenTextBytes(std::string_view path, std::string_view bytes,
+                                 TextSource* source);
+
+// The next line into source->Line; false at the end.
+[[nodiscard]] bool ReadLine(TextSource* source);
+
+// Logs message 551 and releases the text.
+void CloseTextSource(TextSource* source);
+
+}  // namespace definitions
