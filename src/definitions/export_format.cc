@@ -1,0 +1,235 @@
+#include "definitions/export_format.h"
+
+#include <charconv>
+
+#include "app/show_message.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "values/case_table.h"
+
+namespace definitions {
+namespace {
+
+// Lines as the text source splits them: CR, LF, either pair, a zero byte or 0x0B ends a line;
+// a terminator at the very end opens no further line.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n' || c == '\0' || c == '\v') {
+      lines.push_back(text.substr(start, i - start));
+      ++i;
+      if ((c == '\r' || c == '\n') && i < text.size() &&
+          (text[i] == '\r' || text[i] == '\n') && text[i] != c)
+        ++i;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+bool IsTokenSeparator(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\x0E' || c == '=' || c == ',' ||
+         c == ';' || static_cast<unsigned char>(c) == 0xA0;
+}
+
+bool IsNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// A header line: its first token's first letter names the key, the number after it the value.
+void ReadHeaderLine(std::string_view line, ExportFormat* format) {
+  std::size_t i = 0;
+  while (i < line.size() && IsTokenSeparator(line[i])) ++i;
+  const std::size_t token = i;
+  while (i < line.size() && !IsTokenSeparator(line[i])) ++i;
+  if (i == token) return;
+  const char key = line[token];
+  while (i < line.size() && IsTokenSeparator(line[i])) ++i;
+  std::uint32_t value = 0;
+  const char* first = line.data() + i;
+  const char* last = line.data() + line.size();
+  if (std::from_chars(first, last, value).ec != std::errc()) value = 0;
+  if (key == 'L' || key == 'l') {
+    format->LeftMargin = value > kMaxLeftMargin ? kMaxLeftMargin : value;
+  } else if (key == 'T' || key == 't') {
+    format->TextWidth = value;
+  }
+}
+
+std::string SectionName(std::string_view line) {
+  std::size_t i = 1;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  const std::size_t start = i;
+  while (i < line.size() && IsNameChar(line[i])) ++i;
+  return std::string(line.substr(start, i - start));
+}
+
+bool ReadFormatText(std::string_view path, std::string* text) {
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, &bytes)) {
+    app::ShowMessage(0, kMsgFormatCannotOpen, {path});
+    return false;
+  }
+  *text = platform::DecodeTextFileBytes(bytes, platform::SystemCodePage());
+  return true;
+}
+
+}  // namespace
+
+bool ParseExportFormat(std::string_view text, ExportFormat* format) {
+  ExportFormat parsed;
+  ExportSection* section = nullptr;
+  bool first_line = true;
+  for (std::string_view line : SplitLines(text)) {
+    if (!line.empty() && line[0] == ':') {
+      parsed.Sections.push_back({SectionName(line), std::string()});
+      section = &parsed.Sections.back();
+      first_line = true;
+      continue;
+    }
+    if (section == nullptr) {
+      ReadHeaderLine(line, &parsed);
+      continue;
+    }
+    if (!first_line) section->Text += "\r\n";
+    section->Text += line;
+    first_line = false;
+  }
+  if (parsed.Sections.empty()) return false;
+  *format = std::move(parsed);
+  return true;
+}
+
+bool ReadExportFormatFile(std::string_view path, ExportFormat* format) {
+  std::string text;
+  if (!ReadFormatText(path, &text)) return false;
+  if (!ParseExportFormat(text, format)) {
+    app::ShowMessage(0, kMsgNotExportFormat, {path});
+    return false;
+  }
+  return true;
+}
+
+const ExportSection* FindExportSection(const ExportFormat& format, std::string_view record_type) {
+  for (const ExportSection& section : format.Sections) {
+    if (values::EqualNoCase(section.RecordType, record_type)) return &section;
+  }
+  return nullptr;
+}
+
+bool OpenExportFormatForEditor(std::string_view path, const std::vector<std::string>& record_types,
+                               ExportFormat* format) {
+  std::string text;
+  if (!ReadFormatText(path, &text)) return false;
+  ExportFormat read;
+  (void)ParseExportFormat(text, &read);  // a file without sections opens with empty texts
+  ExportFormat edited;
+  edited.LeftMargin = read.LeftMargin;
+  edited.TextWidth = read.TextWidth;
+  for (const std::string& type : record_types) edited.Sections.push_back({type, std::string()});
+  std::vector<bool> filled(edited.Sections.size(), false);
+  for (const ExportSection& section : read.Sections) {
+    std::size_t k = 0;
+    while (k < edited.Sections.size() &&
+           !values::EqualNoCase(edited.Sections[k].RecordType, section.RecordType))
+      ++k;
+    if (k == edited.Sections.size()) {
+      app::ShowMessage(0, kMsgFormatTypeUndefined, {section.RecordType, path});
+      continue;
+    }
+    if (filled[k]) edited.Sections[k].Text += "\r\n";
+    edited.Sections[k].Text += section.Text;
+    filled[k] = true;
+  }
+  *format = std::move(edited);
+  return true;
+}
+
+std::string EncodeExportFormat(const ExportFormat& format) {
+  std::string out;
+  if (format.LeftMargin != 0) out += "LeftMargin=" + std::to_string(format.LeftMargin) + "\r\n";
+  if (format.TextWidth != 0) out += "TextWidth=" + std::to_string(format.TextWidth) + "\r\n";
+  bool first = true;
+  for (const ExportSection& section : format.Sections) {
+    if (!first) out += "\r\n";
+    first = false;
+    out += ":" + section.RecordType + "\r\n";
+    const std::vector<std::string_view> lines = SplitLines(section.Text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) out += "\r\n";
+      if (!lines[i].empty() && lines[i][0] == ':') out += '\\';
+      out += lines[i];
+    }
+  }
+  return out;
+}
+
+bool WriteExportFormatFile(std::string_view path, const ExportFormat& format) {
+  platform::File file;
+  if (!platform::CreateFile(path, platform::Share::kRead, &file)) {
+    app::ShowMessage(0, kMsgFormatCannotCreate, {path});
+    return false;
+  }
+  const std::string bytes =
+      platform::CodePageToUtf8(EncodeExportFormat(format), platform::SystemCodePage());
+  const bool written = platform::WriteAt(file, 0, bytes);
+  const bool closed = platform::Close(&file);
+  if (!written || !closed) {
+    app::ShowMessage(0, kMsgFormatCannotWrite, {path});
+    return false;
+  }
+  return true;
+}
+
+void AppendEscape(std::string_view text, std::size_t* pos, std::string* out) {
+  std::size_t i = *pos;
+  if (i >= text.size()) return;
+  const char c = text[i];
+  if (c >= '0' && c <= '9') {
+    unsigned code = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      code = code * 10 + static_cast<unsigned>(text[i] - '0');
+      if (code > 0xFFFF) code = 0xFFFF;  // keeps a run of digits from overflowing
+      ++i;
+    }
+    out->push_back(static_cast<char>(code & 0xFF));
+    *pos = i;
+    return;
+  }
+  char value = c;
+  switch (c) {
+    case 'a': value = 7; break;
+    case 'b': value = 8; break;
+    case 'f': value = 12; break;
+    case 'n': value = 10; break;
+    case 'r': value = 13; break;
+    case 's': value = 32; break;
+    case 't': value = 9; break;
+    case 'v': value = 11; break;
+    default: break;
+  }
+  out->push_back(value);
+  *pos = i + 1;
+}
+
+std::string DecodeExportEscapes(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '\\') {
+      ++i;
+      AppendEscape(text, &i, &out);
+    } else {
+      out.push_back(text[i++]);
+    }
+  }
+  return out;
+}
+
+}  // namespace definitions

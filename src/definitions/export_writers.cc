@@ -1,0 +1,258 @@
+#include "definitions/export_writers.h"
+
+#include <array>
+
+#include "definitions/export_format.h"
+#include "definitions/export_settings.h"
+#include "definitions/field_type.h"
+#include "platform/codepage.h"
+#include "values/case_table.h"
+
+namespace definitions {
+namespace {
+
+bool IsNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool HasLowerCase(std::string_view text) {
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (values::ToUpper(b) != b) return true;
+  }
+  return false;
+}
+
+bool StartsWithWordNoCase(std::string_view text, std::string_view word) {
+  return text.size() >= word.size() && values::EqualNoCase(text.substr(0, word.size()), word) &&
+         (text.size() == word.size() || !IsNameChar(text[word.size()]));
+}
+
+// The value of a placeholder's text (what stands between the braces).
+std::string PlaceholderValue(std::string_view content, const ExportRecord& record) {
+  if (content.empty() || !IsNameChar(content[0])) return std::string();  // @-variables: later
+  std::size_t i = 0;
+  while (i < content.size() && IsNameChar(content[i])) ++i;
+  const std::string_view name = content.substr(0, i);
+  std::size_t occurrence = 1;
+  while (i < content.size() && content[i] == ' ') ++i;
+  if (i < content.size() && content[i] == '[') {
+    ++i;
+    occurrence = 0;
+    while (i < content.size() && content[i] >= '0' && content[i] <= '9') {
+      if (occurrence < 1000) occurrence = occurrence * 10 + static_cast<std::size_t>(content[i] - '0');
+      ++i;
+    }
+    if (i < content.size() && content[i] == ']') ++i;
+  }
+  while (i < content.size() && content[i] == ' ') ++i;
+  // Values gathered from parents or children need the kin lookup: they give nothing yet.
+  if (StartsWithWordNoCase(content.substr(i), "FROM")) return std::string();
+  if (!IsLegalName(name) || occurrence == 0) return std::string();
+  const std::uint16_t code = FieldTypeCode(name);
+  std::string value;
+  std::size_t seen = 0;
+  for (const ExportField& field : record.Fields) {
+    if (field.Code != code || ++seen != occurrence) continue;
+    for (char c : field.Text) {
+      if (c != '\x0E') value.push_back(c);
+    }
+    break;
+  }
+  if (!HasLowerCase(content)) value = values::UpperCase(value);
+  return value;
+}
+
+// Windows to Macintosh: a byte of 0x80 or more becomes 0x80 plus the index of its first
+// occurrence in this table (the Macintosh-to-Windows table of the import), "?" when absent.
+constexpr std::array<std::uint8_t, 128> kMacToWindows = {
+    0xC4, 0xC5, 0xC7, 0xC9, 0xD1, 0xD6, 0xDC, 0xE1, 0xE0, 0xE2, 0xE4, 0xE3, 0xE5, 0xE7, 0xE9, 0xE8,
+    0xEA, 0xEB, 0xED, 0xEC, 0xEE, 0xEF, 0xF1, 0xF3, 0xF2, 0xF4, 0xF6, 0xF5, 0xFA, 0xF9, 0xFB, 0xFC,
+    0x86, 0xB0, 0xA2, 0xA3, 0xA7, 0x95, 0xB6, 0xDF, 0xAE, 0xA9, 0x99, 0xB4, 0xA8, 0x95, 0xC6, 0xD8,
+    0x95, 0xB1, 0x95, 0x95, 0xA5, 0xB5, 0x95, 0x95, 0x95, 0x95, 0x95, 0xAA, 0xBA, 0x95, 0xE6, 0xF8,
+    0xBF, 0xA1, 0xAC, 0x95, 0x83, 0x95, 0x95, 0xAB, 0xBB, 0x85, 0xA0, 0xC0, 0xC3, 0xD5, 0x8C, 0x9C,
+    0x96, 0x97, 0x93, 0x94, 0x91, 0x92, 0xF7, 0x95, 0xFF, 0x9F, 0x2F, 0xA4, 0x8B, 0x9B, 0x66, 0x66,
+    0x87, 0xB7, 0x82, 0x84, 0x89, 0xC2, 0xCA, 0xC1, 0xCB, 0xC8, 0xCD, 0xCE, 0xCF, 0xCC, 0xD3, 0xD4,
+    0x95, 0xD2, 0xDA, 0xDB, 0xD9, 0x69, 0x5E, 0x98, 0xAF, 0x95, 0x95, 0x95, 0xB8, 0x95, 0x95, 0x88,
+};
+
+char WindowsToMacintosh(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b < 0x80) return c;
+  for (std::size_t i = 0; i < kMacToWindows.size(); ++i) {
+    if (kMacToWindows[i] == b) return static_cast<char>(0x80 + i);
+  }
+  return '?';
+}
+
+bool IsBreak(char c) { return c == ' ' || c == '-'; }
+
+// Appends one line (without its terminator) filled to the width.
+void FillLine(std::string_view line, std::uint32_t margin, std::uint32_t width, std::string* out) {
+  const std::string indent(margin, ' ');
+  out->append(indent);
+  if (width == 0) {
+    out->append(line);
+    return;
+  }
+  std::size_t piece = 0;
+  std::size_t pos = 0;
+  bool piece_empty = true;
+  while (pos < line.size()) {
+    std::size_t own_end = pos;
+    if (pos == 0) {
+      while (own_end < line.size() && IsBreak(line[own_end])) ++own_end;  // leading blanks
+    }
+    while (own_end < line.size() && !IsBreak(line[own_end])) ++own_end;
+    std::size_t word_end = own_end;
+    while (word_end < line.size() && IsBreak(line[word_end])) ++word_end;
+    if (!piece_empty && own_end - piece > width) {
+      out->append(line.substr(piece, pos - piece));
+      out->append("\r\n");
+      out->append(indent);
+      piece = pos;
+      piece_empty = true;
+      continue;
+    }
+    piece_empty = false;
+    pos = word_end;
+  }
+  out->append(line.substr(piece));
+}
+
+}  // namespace
+
+std::string ExpandFormatText(std::string_view format_text, const ExportRecord& record) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < format_text.size()) {
+    const char c = format_text[i];
+    if (c == '\\') {
+      ++i;
+      AppendEscape(format_text, &i, &out);
+    } else if (c == '{') {
+      const std::size_t close = format_text.find('}', i + 1);
+      const std::size_t end = close == std::string_view::npos ? format_text.size() : close;
+      std::string_view content = format_text.substr(i + 1, end - i - 1);
+      if (content.size() > kMaxPlaceholder) content = content.substr(0, kMaxPlaceholder);
+      out += PlaceholderValue(content, record);
+      i = close == std::string_view::npos ? format_text.size() : close + 1;
+    } else {
+      out.push_back(c);
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string RemoveBlankLines(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = i;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    std::size_t next = end;
+    if (next < text.size()) {
+      const char first = text[next++];
+      if (next < text.size() && (text[next] == '\r' || text[next] == '\n') && text[next] != first)
+        ++next;
+    }
+    const std::string_view line = text.substr(i, end - i);
+    if (line.find_first_not_of(" \t") != std::string_view::npos) out.append(text.substr(i, next - i));
+    i = next;
+  }
+  return out;
+}
+
+std::string ConvertExportText(std::string_view text, std::uint32_t flags) {
+  if ((flags & kExportToDos) != 0) return platform::AnsiToOem(text);
+  std::string out(text);
+  if ((flags & kExportToMacintosh) != 0) {
+    for (char& c : out) c = WindowsToMacintosh(c);
+  }
+  return out;
+}
+
+std::string FillLines(std::string_view text, std::uint32_t left_margin, std::uint32_t text_width) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = i;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    FillLine(text.substr(i, end - i), left_margin, text_width, &out);
+    std::size_t next = end;
+    if (next < text.size()) {
+      const char first = text[next++];
+      if (next < text.size() && (text[next] == '\r' || text[next] == '\n') && text[next] != first)
+        ++next;
+    }
+    out.append(text.substr(end, next - end));
+    i = next;
+  }
+  return out;
+}
+
+void ScrambleNatural(std::string* text) {
+  std::uint8_t counter = 0;
+  for (char& c : *text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == '\r' || b == '\n' || b == 0x1A) {
+      counter = 0;
+    } else if (b >= 32) {
+      const unsigned key = (counter % 2 == 0) ? 0x16u : 0x19u;
+      c = static_cast<char>((b & 0xE0u) | ((b & 0x1Fu) ^ key));
+      ++counter;
+    }
+  }
+}
+
+std::string SeparatedRecordText(const ExportRecord& record, char separator) {
+  std::string out;
+  for (std::size_t f = 0; f < record.Fields.size(); ++f) {
+    if (f > 0) out.push_back(separator);
+    const std::string& text = record.Fields[f].Text;
+    const bool enclose = text.find(separator) != std::string::npos ||
+                         text.find_first_of("\r\n") != std::string::npos ||
+                         (!text.empty() && text[0] == '"');
+    if (enclose) out.push_back('"');
+    for (char c : text) {
+      if (c == '\r') {
+        out += "\\r";
+      } else if (c == '\n') {
+        out += "\\n";
+      } else if (enclose && (c == '"' || c == '\\')) {
+        out.push_back('\\');
+        out.push_back(c);
+      } else {
+        out.push_back(c);
+      }
+    }
+    if (enclose) out.push_back('"');
+  }
+  out += "\r\n";
+  return out;
+}
+
+std::string NaturalRecordText(const ExportRecord& record) {
+  std::string out = ":" + record.Type;
+  if (!record.Name.empty()) {
+    out += "=" + record.Name;
+    if (!record.Parents.empty()) out += " Parent(" + record.Parents + ")";
+    if (!record.Children.empty()) out += " Children(" + record.Children + ")";
+  }
+  out += "\r\n";
+  for (const ExportField& field : record.Fields) {
+    out += "-" + field.Name + "\r\n";
+    bool line_start = true;
+    for (char c : field.Text) {
+      if (c == '\x0E') continue;
+      if (line_start && (c == ':' || c == '-')) out.push_back(' ');
+      out.push_back(c);
+      line_start = c == '\r' || c == '\n';
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace definitions
