@@ -28,14 +28,15 @@ namespace {
 // user's chosen character set (bytes as converted) or as UTF-8.
 struct ExportOutput {
   platform::File File;
-  std::string Path;           // the file written (the temporary file for the clipboard)
+  std::string Path;  // the file written (the temporary file for the clipboard)
   std::uint64_t Offset = 0;
   bool RawBytes = false;
 };
 
 bool WriteOutput(ExportOutput* out, std::string_view text) {
-  const std::string bytes =
-      out->RawBytes ? std::string(text) : platform::CodePageToUtf8(text, platform::SystemCodePage());
+  const std::string bytes = out->RawBytes
+                                ? std::string(text)
+                                : platform::CodePageToUtf8(text, platform::SystemCodePage());
   if (!platform::WriteAt(out->File, out->Offset, bytes)) return false;
   out->Offset += bytes.size();
   return true;
@@ -132,7 +133,8 @@ bool RecordText(const ExportSettings& settings, const ExportFormat& format,
     case ExportMethod::kCommaSeparated:
     case ExportMethod::kTabSeparated:
       *text = ConvertExportText(
-          SeparatedRecordText(record, settings.Method == ExportMethod::kCommaSeparated ? ',' : '\t'),
+          SeparatedRecordText(record,
+                              settings.Method == ExportMethod::kCommaSeparated ? ',' : '\t'),
           settings.Flags);
       break;
     case ExportMethod::kNatural:

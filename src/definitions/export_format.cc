@@ -21,8 +21,8 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     if (c == '\r' || c == '\n' || c == '\0' || c == '\v') {
       lines.push_back(text.substr(start, i - start));
       ++i;
-      if ((c == '\r' || c == '\n') && i < text.size() &&
-          (text[i] == '\r' || text[i] == '\n') && text[i] != c)
+      if ((c == '\r' || c == '\n') && i < text.size() && (text[i] == '\r' || text[i] == '\n') &&
+          text[i] != c)
         ++i;
       start = i;
     } else {
@@ -204,15 +204,32 @@ void AppendEscape(std::string_view text, std::size_t* pos, std::string* out) {
   }
   char value = c;
   switch (c) {
-    case 'a': value = 7; break;
-    case 'b': value = 8; break;
-    case 'f': value = 12; break;
-    case 'n': value = 10; break;
-    case 'r': value = 13; break;
-    case 's': value = 32; break;
-    case 't': value = 9; break;
-    case 'v': value = 11; break;
-    default: break;
+    case 'a':
+      value = 7;
+      break;
+    case 'b':
+      value = 8;
+      break;
+    case 'f':
+      value = 12;
+      break;
+    case 'n':
+      value = 10;
+      break;
+    case 'r':
+      value = 13;
+      break;
+    case 's':
+      value = 32;
+      break;
+    case 't':
+      value = 9;
+      break;
+    case 'v':
+      value = 11;
+      break;
+    default:
+      break;
   }
   out->push_back(value);
   *pos = i + 1;

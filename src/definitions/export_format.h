@@ -27,8 +27,8 @@ struct ExportSection {
 };
 
 struct ExportFormat {
-  std::uint32_t LeftMargin = 0;  // at most kMaxLeftMargin
-  std::uint32_t TextWidth = 0;   // 0: lines are not cut
+  std::uint32_t LeftMargin = 0;         // at most kMaxLeftMargin
+  std::uint32_t TextWidth = 0;          // 0: lines are not cut
   std::vector<ExportSection> Sections;  // in file order; several may name one record type
 };
 

@@ -40,7 +40,8 @@ std::string PlaceholderValue(std::string_view content, const ExportRecord& recor
     ++i;
     occurrence = 0;
     while (i < content.size() && content[i] >= '0' && content[i] <= '9') {
-      if (occurrence < 1000) occurrence = occurrence * 10 + static_cast<std::size_t>(content[i] - '0');
+      if (occurrence < 1000)
+        occurrence = occurrence * 10 + static_cast<std::size_t>(content[i] - '0');
       ++i;
     }
     if (i < content.size() && content[i] == ']') ++i;
@@ -158,7 +159,8 @@ std::string RemoveBlankLines(std::string_view text) {
         ++next;
     }
     const std::string_view line = text.substr(i, end - i);
-    if (line.find_first_not_of(" \t") != std::string_view::npos) out.append(text.substr(i, next - i));
+    if (line.find_first_not_of(" \t") != std::string_view::npos)
+      out.append(text.substr(i, next - i));
     i = next;
   }
   return out;

@@ -20,7 +20,7 @@ struct ExportField {
 struct ExportRecord {
   std::string Type;
   std::string Name;
-  std::string Parents;   // kin lists, names separated by single blanks
+  std::string Parents;  // kin lists, names separated by single blanks
   std::string Children;
   std::vector<ExportField> Fields;
 };
