@@ -1,0 +1,118 @@
+#include "definitions/import_engine.h"
+
+#include <utility>
+#include <vector>
+
+#include "app/activity_log.h"
+#include "platform/file.h"
+#include "platform/paths.h"
+#include "platform/system.h"
+#include "search/hit_list.h"
+#include "storage/database.h"
+#include "storage/record_ops.h"
+#include "storage/record_seams.h"
+
+namespace definitions {
+namespace {
+
+FormatImportMethod g_format_method = nullptr;
+
+bool NeedsRecordType(ImportMethod method) {
+  return method >= ImportMethod::kDbf && method <= ImportMethod::kSimple;
+}
+
+bool IsPattern(std::string_view source) {
+  return source.find_first_of("*?") != std::string_view::npos;
+}
+
+void RunMethod(ImportSession* session, const ImportRequest& request, std::string_view path) {
+  const auto method = static_cast<ImportMethod>(request.Method);
+  session->Source = std::string(path);
+  switch (method) {
+    case ImportMethod::kNatural:
+      ImportNatural(session, path);
+      break;
+    case ImportMethod::kDatabase:
+      ImportDatabase(session, path);
+      break;
+    case ImportMethod::kTagged:
+    case ImportMethod::kUntagged:
+      if (g_format_method != nullptr) g_format_method(session, request, path);
+      break;
+    case ImportMethod::kDbf:
+      ImportDbf(session, path, request.RecordType);
+      break;
+    case ImportMethod::kFilesAsRecords:
+      ImportFilesAsRecords(session, path, request.RecordType);
+      break;
+    case ImportMethod::kCommaSeparated:
+      ImportSeparated(session, path, request.RecordType, ',');
+      break;
+    case ImportMethod::kTabSeparated:
+      ImportSeparated(session, path, request.RecordType, '\t');
+      break;
+    case ImportMethod::kSimple:
+      ImportSimple(session, path, request.RecordType);
+      break;
+  }
+}
+
+}  // namespace
+
+void SetFormatImportMethod(FormatImportMethod method) { g_format_method = method; }
+
+bool RunImport(storage::Database* db, const ImportRequest& request, long* imported) {
+  if (db == nullptr || storage::IsClosed(*db) || !storage::ChangesAllowed(*db)) return false;
+  if (request.Method >= kImportMethodCount) return false;
+  const auto method = static_cast<ImportMethod>(request.Method);
+  if (NeedsRecordType(method) && request.RecordType.empty()) return false;
+  const bool shared = storage::IsShared(*db);
+  if (shared && storage::TakeIndexLock(db) != storage::IndexLockAnswer::kYes) return false;
+  if (!storage::SaveRecord(db, true)) {
+    if (shared) storage::ReleaseIndexLock(db);
+    return false;
+  }
+  const std::uint32_t started = platform::TickCount();
+  const bool was_batch = (db->Flags & storage::kDbBatch) != 0;
+  db->Flags |= storage::kDbBatch;
+  // One list for the whole import, so that a pattern of several files leaves all their records.
+  if (search::HitList* hits = storage::RecordHitList(db); hits != nullptr) {
+    search::ResetHitList(hits);
+  }
+
+  std::uint32_t flags = request.Flags;
+  if (method == ImportMethod::kNatural || method == ImportMethod::kDatabase) {
+    flags |= kImportNoAutoCreate;
+  }
+  ImportSession session = StartSession(db, flags, request.Ignore, request.Source);
+
+  std::string temporary;
+  if (request.Source.empty() && method != ImportMethod::kDbf) {
+    if (platform::TemporaryFileName("", "imp", &temporary) &&
+        platform::WriteWholeFile(temporary, request.ClipboardText)) {
+      RunMethod(&session, request, temporary);
+    }
+    if (!temporary.empty() && !platform::DeleteFile(temporary)) {
+      app::LogDiagnostic(kDiagTempNotDeleted);
+    }
+  } else if (IsPattern(request.Source) && method != ImportMethod::kFilesAsRecords) {
+    const std::vector<std::string> paths = platform::ListMatchingFiles(request.Source);
+    for (const std::string& path : paths) {
+      if (session.Ended) break;
+      RunMethod(&session, request, path);
+    }
+  } else {
+    RunMethod(&session, request, request.Source);
+  }
+
+  const std::uint32_t elapsed = platform::TickCount() - started;
+  app::LogMessage(app::kLogTimes, kMsgSeconds, {static_cast<unsigned long>(elapsed / 1000)});
+  if (!was_batch) db->Flags &= static_cast<std::uint16_t>(~storage::kDbBatch);
+  if (shared) storage::ReleaseIndexLock(db);
+  if (search::HitList* hits = storage::RecordHitList(db); hits != nullptr) hits->Position = 0;
+  (void)storage::LoadRecord(db);
+  *imported = session.Count;
+  return true;
+}
+
+}  // namespace definitions

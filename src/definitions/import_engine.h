@@ -1,0 +1,77 @@
+// The import driver: runs one import method over a source (a file, a wildcard pattern or the
+// clipboard) into the active database, in batch mode, with the hit list left holding exactly the
+// records imported.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "definitions/import_record.h"
+
+namespace storage {
+struct Database;
+}
+
+namespace definitions {
+
+// Import methods, the rows of message 418 (the ImportMethod setting): never renumber them.
+enum class ImportMethod : std::uint8_t {
+  kNatural = 0,
+  kDatabase = 1,
+  kTagged = 2,
+  kUntagged = 3,
+  kDbf = 4,
+  kFilesAsRecords = 5,
+  kCommaSeparated = 6,
+  kTabSeparated = 7,
+  kSimple = 8,
+};
+inline constexpr unsigned kImportMethodCount = 9;
+
+inline constexpr unsigned kMsgIntoItself = 318;
+inline constexpr unsigned kMsgNotDatabase = 345;
+inline constexpr unsigned kMsgNotDbase = 310;
+inline constexpr unsigned kMsgSeconds = 561;
+inline constexpr unsigned kDiagTempNotDeleted = 124;
+
+struct ImportRequest {
+  unsigned Method = 0;          // an ImportMethod
+  std::string Source;           // a path, a pattern with '*' or '?', a directory and names
+  std::string FormatFile;       // methods 2 and 3
+  std::string RecordType;       // methods 4 to 8
+  std::string Ignore;           // characters to ignore, with escape sequences
+  std::uint32_t Flags = 0;      // kImport... bits
+  std::string ClipboardText;    // the source when Source is empty (not for the DBF method)
+};
+
+// The methods driven by an import format file live elsewhere; until one is installed they
+// import nothing.
+using FormatImportMethod = void (*)(ImportSession* session, const ImportRequest& request,
+                                    std::string_view path);
+void SetFormatImportMethod(FormatImportMethod method);
+
+// Runs the import. Nothing happens (false) when the database is closed or allows no changes,
+// the method is unknown, a method that needs a record type has none, or the index lock of
+// shared mode cannot be had. Otherwise true, with the number of records saved in *imported;
+// records saved before an error or a stop stay.
+[[nodiscard]] bool RunImport(storage::Database* db, const ImportRequest& request, long* imported);
+
+// The methods, each over one source of a started session.
+void ImportNatural(ImportSession* session, std::string_view path);
+void ImportDatabase(ImportSession* session, std::string_view path);
+void ImportDbf(ImportSession* session, std::string_view path, std::string_view record_type);
+void ImportFilesAsRecords(ImportSession* session, std::string_view source,
+                          std::string_view record_type);
+void ImportSeparated(ImportSession* session, std::string_view path, std::string_view record_type,
+                     char separator);
+void ImportSimple(ImportSession* session, std::string_view path, std::string_view record_type);
+
+// The values of one comma or tab separated line: a value beginning with '"' runs to the next
+// unescaped '"' with escape sequences decoded, and what follows it up to the separator is
+// dropped. *unterminated is set when a quoted value has no closing quotation mark.
+[[nodiscard]] std::vector<std::string> SplitSeparatedLine(std::string_view line, char separator,
+                                                          bool* unterminated);
+
+}  // namespace definitions

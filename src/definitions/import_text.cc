@@ -1,0 +1,177 @@
+// The methods that read plain text line by line into records of one record type: comma and tab
+// separated values, simple blank-line separated records and files as records.
+#include <algorithm>
+#include <utility>
+
+#include "app/activity_log.h"
+#include "app/messages.h"
+#include "definitions/data_type.h"
+#include "definitions/import_convert.h"
+#include "definitions/import_engine.h"
+#include "definitions/text_source.h"
+#include "platform/paths.h"
+
+namespace definitions {
+namespace {
+
+constexpr unsigned kMsgLineRecord = 406;
+// A quoted value without its closing quotation mark ran to the end of its line (with the line
+// number).
+constexpr unsigned kDiagUnterminatedQuote = 4301;
+// A file of Files As Records was longer than its field takes and was cut (with the file name).
+constexpr unsigned kDiagFileCut = 4302;
+
+bool IsBlankLine(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+std::size_t MaxLength(const ImportField& field) { return field.Type.Type.MaxLength; }
+
+}  // namespace
+
+std::vector<std::string> SplitSeparatedLine(std::string_view line, char separator,
+                                            bool* unterminated) {
+  std::vector<std::string> values;
+  std::size_t pos = 0;
+  for (;;) {
+    std::string value;
+    if (pos < line.size() && line[pos] == '"') {
+      ++pos;
+      while (pos < line.size() && line[pos] != '"') {
+        if (line[pos] == '\\') {
+          DecodeEscapeAt(line, &pos, &value);
+        } else {
+          value.push_back(line[pos++]);
+        }
+      }
+      if (pos >= line.size()) {
+        *unterminated = true;
+      } else {
+        ++pos;
+      }
+      const std::size_t next = line.find(separator, pos);
+      pos = next == std::string_view::npos ? line.size() : next;
+    } else {
+      const std::size_t next = line.find(separator, pos);
+      const std::size_t end = next == std::string_view::npos ? line.size() : next;
+      value.assign(line.substr(pos, end - pos));
+      pos = end;
+    }
+    values.push_back(std::move(value));
+    if (pos >= line.size()) break;
+    ++pos;  // the separator
+  }
+  return values;
+}
+
+void ImportSeparated(ImportSession* session, std::string_view path, std::string_view record_type,
+                     char separator) {
+  TextSource source;
+  if (!OpenTextSource(path, &source)) return;
+  ImportRecord record;
+  while (!session->Ended && ReadLine(&source)) {
+    bool unterminated = false;
+    std::vector<std::string> values = SplitSeparatedLine(source.Line, separator, &unterminated);
+    if (unterminated) {
+      app::LogDiagnostic(kDiagUnterminatedQuote, static_cast<unsigned long>(source.LineNumber));
+    }
+    if (!BeginRecord(session, record_type, &record)) break;
+    const std::size_t count = std::min(values.size(), record.Fields.size());
+    for (std::size_t i = 0; i < count; ++i) record.Fields[i].Text = std::move(values[i]);
+    if (!FinishRecord(session, &record)) break;
+  }
+  CloseTextSource(&source);
+}
+
+void ImportSimple(ImportSession* session, std::string_view path, std::string_view record_type) {
+  TextSource source;
+  if (!OpenTextSource(path, &source)) return;
+  session->ProgressPerRecord = false;
+  ImportRecord record;
+  bool open = false;
+  auto begin = [&]() {
+    if (!ReportImportProgress(
+            app::FormatMessage(kMsgLineRecord, {source.LineNumber, session->Count + 1}))) {
+      session->Ended = true;
+      return false;
+    }
+    if (!BeginRecord(session, record_type, &record)) return false;
+    if (record.Fields.empty() && !AddField(session, &record, kTextCode)) return false;
+    open = true;
+    return true;
+  };
+  while (!session->Ended && ReadLine(&source)) {
+    const std::string& line = source.Line;
+    if (IsBlankLine(line)) {
+      if (open) {
+        open = false;
+        if (!FinishRecord(session, &record)) break;
+      }
+      continue;
+    }
+    if (open) {
+      ImportField& first = record.Fields.front();
+      const std::size_t grown = first.Text.size() + (first.Text.empty() ? 0 : 2) + line.size();
+      if (grown > MaxLength(first) && !first.Text.empty()) {
+        open = false;
+        if (!FinishRecord(session, &record)) break;
+      }
+    }
+    if (!open && !begin()) break;
+    ImportField& first = record.Fields.front();
+    if (!first.Text.empty()) first.Text += "\r\n";
+    first.Text += line.substr(0, std::min(line.size(), MaxLength(first)));
+  }
+  if (open && !session->Ended) (void)FinishRecord(session, &record);
+  session->ProgressPerRecord = true;
+  CloseTextSource(&source);
+}
+
+void ImportFilesAsRecords(ImportSession* session, std::string_view source,
+                          std::string_view record_type) {
+  std::vector<std::string> paths;
+  const std::size_t space = source.find(' ');
+  if (space == std::string_view::npos) {
+    paths.emplace_back(source);
+  } else {
+    const std::string directory(source.substr(0, space));
+    std::size_t pos = space;
+    while (pos < source.size()) {
+      while (pos < source.size() && source[pos] == ' ') ++pos;
+      const std::size_t end = std::min(source.find(' ', pos), source.size());
+      if (end > pos) paths.push_back(platform::JoinPath(directory, source.substr(pos, end - pos)));
+      pos = end;
+    }
+  }
+  ImportRecord record;
+  for (const std::string& path : paths) {
+    if (session->Ended) break;
+    TextSource text;
+    if (!OpenTextSource(path, &text)) continue;
+    if (!BeginRecord(session, record_type, &record)) {
+      CloseTextSource(&text);
+      break;
+    }
+    if (record.Fields.empty() && !AddField(session, &record, kTextCode)) {
+      CloseTextSource(&text);
+      break;
+    }
+    ImportField& first = record.Fields.front();
+    std::string body;
+    bool first_line = true;
+    while (ReadLine(&text)) {
+      if (!first_line) body += "\r\n";
+      body += text.Line;
+      first_line = false;
+    }
+    CloseTextSource(&text);
+    if (body.size() > MaxLength(first)) {
+      app::LogDiagnosticText(kDiagFileCut, path);
+      body.resize(MaxLength(first));
+    }
+    first.Text = std::move(body);
+    if (!FinishRecord(session, &record)) break;
+  }
+}
+
+}  // namespace definitions

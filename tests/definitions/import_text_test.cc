@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "definitions/import_engine.h"
+#include "import_test_fixture.h"
+
+namespace definitions {
+namespace {
+
+using definitions_testing::ImportTest;
+using Rows = std::vector<std::vector<std::string>>;
+
+struct SplitCase {
+  std::string_view Line;
+  std::vector<std::string> Values;
+  bool Unterminated;
+};
+
+TEST(SplitSeparatedLine, QuotingAndEscapes) {
+  const SplitCase cases[] = {
+      {"a,b,c", {"a", "b", "c"}, false},
+      {"a,,c,", {"a", "", "c", ""}, false},
+      {"\"x, y\",z", {"x, y", "z"}, false},
+      {"\"say \\\"hi\\\"\",2", {"say \"hi\"", "2"}, false},
+      {"\"a\\tb\\65\",c", {"a\tbA", "c"}, false},
+      {"\"kept\" dropped,next", {"kept", "next"}, false},
+      {"\"open, to the end", {"open, to the end"}, true},
+      {"", {""}, false},
+  };
+  for (const SplitCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    bool unterminated = false;
+    EXPECT_EQ(c.Values, SplitSeparatedLine(c.Line, ',', &unterminated));
+    EXPECT_EQ(c.Unterminated, unterminated);
+  }
+  bool unterminated = false;
+  EXPECT_EQ((std::vector<std::string>{"a,b", "c"}),
+            SplitSeparatedLine("a,b\tc", '\t', &unterminated));
+}
+
+TEST_F(ImportTest, CommaSeparatedFillsFieldsInOrder) {
+  const std::string path = Write("books.csv",
+                                 "Dune,Herbert,\"sand, spice\"\n"
+                                 "Emma,Austen\n"
+                                 "Ulysses,Joyce,long,extra value\n"
+                                 ",,\n");
+  EXPECT_EQ(3, Import(ImportMethod::kCommaSeparated, path, "Book"));
+  EXPECT_EQ((Rows{{"Title=Dune", "Author=Herbert", "Notes=sand, spice"},
+                  {"Title=Emma", "Author=Austen", "Notes="},
+                  {"Title=Ulysses", "Author=Joyce", "Notes=long"}}),
+            AllFields());
+  EXPECT_EQ("Book", Records().front().RecordType);
+  EXPECT_TRUE(Logged("Ignoring empty record"));
+  // The hit list holds exactly the records imported.
+  EXPECT_EQ(storage::ListRecordNumbers(db_), db_.Hits.Entries);
+}
+
+TEST_F(ImportTest, UnterminatedQuoteRunsToTheEndOfItsLine) {
+  const std::string path = Write("q.csv", "\"open, value\nnext,line\n");
+  EXPECT_EQ(2, Import(ImportMethod::kCommaSeparated, path, "Book"));
+  EXPECT_EQ((Rows{{"Title=open, value", "Author=", "Notes="},
+                  {"Title=next", "Author=line", "Notes="}}),
+            AllFields());
+  EXPECT_TRUE(Logged("Extended Message 4301, 1."));
+}
+
+TEST_F(ImportTest, TabSeparatedKeepsCommas) {
+  const std::string path = Write("p.txt", "Austen, Jane\t12\t12/16/1775\n");
+  EXPECT_EQ(1, Import(ImportMethod::kTabSeparated, path, "Person"));
+  EXPECT_EQ((Rows{{"Author=Austen, Jane", "Score=12", "Born=12/16/1775"}}), AllFields());
+}
+
+TEST_F(ImportTest, SimpleRecordsAreSeparatedByBlankLines) {
+  const std::string path = Write("s.txt", "first line\nsecond line\n \t\n\n\nanother\n");
+  EXPECT_EQ(2, Import(ImportMethod::kSimple, path, "Plain"));
+  EXPECT_EQ((Rows{{"Text=first line\r\nsecond line"}, {"Text=another"}}), AllFields());
+}
+
+TEST_F(ImportTest, MethodsThatNeedARecordTypeDoNotStartWithout) {
+  const std::string path = Write("x.csv", "a,b\n");
+  EXPECT_EQ(-1, Import(ImportMethod::kCommaSeparated, path, ""));
+  EXPECT_TRUE(Records().empty());
+  EXPECT_EQ(0, Import(ImportMethod::kCommaSeparated, path, "Nosuch"));
+  ASSERT_FALSE(Shown().empty());
+  EXPECT_EQ("Cannot create a record of type 'Nosuch'.", Shown().back());
+}
+
+TEST_F(ImportTest, ReadOnlyDatabaseImportsNothing) {
+  const std::string path = Write("x.csv", "a,b\n");
+  db_.Flags |= storage::kDbReadOnly;
+  EXPECT_EQ(-1, Import(ImportMethod::kCommaSeparated, path, "Book"));
+  db_.Flags &= static_cast<std::uint16_t>(~storage::kDbReadOnly);
+  EXPECT_TRUE(Records().empty());
+}
+
+TEST_F(ImportTest, PatternImportsEveryMatchingFileWithTheSameOptions) {
+  for (const char* name : {"a.csv", "b.csv", "c.csv"}) {
+    (void)Write(name, std::string("  ") + name + "  ,x\n");
+  }
+  (void)Write("d.txt", "not,matched\n");
+  EXPECT_EQ(3, Import(ImportMethod::kCommaSeparated, Dir.File("*.csv"), "Book",
+                      kImportStripLeading | kImportStripTrailing));
+  EXPECT_EQ((Rows{{"Title=a.csv", "Author=x", "Notes="},
+                  {"Title=b.csv", "Author=x", "Notes="},
+                  {"Title=c.csv", "Author=x", "Notes="}}),
+            AllFields());
+  EXPECT_EQ(3u, db_.Hits.Entries.size());
+}
+
+TEST_F(ImportTest, FilesAsRecordsTakeAWholeFileEach) {
+  (void)Write("one.txt", "first\r\nfile\n");
+  (void)Write("two.txt", "second");
+  const std::string source = Dir.Path.string() + " one.txt two.txt";
+  EXPECT_EQ(2, Import(ImportMethod::kFilesAsRecords, source, "Plain"));
+  EXPECT_EQ((Rows{{"Text=first\r\nfile"}, {"Text=second"}}), AllFields());
+  EXPECT_EQ(1, Import(ImportMethod::kFilesAsRecords, Dir.File("two.txt"), "Book"));
+  EXPECT_EQ((std::vector<std::string>{"Title=second", "Author=", "Notes="}),
+            Fields(Records().back()));
+}
+
+}  // namespace
+}  // namespace definitions
