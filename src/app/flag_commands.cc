@@ -1,6 +1,7 @@
 #include "app/flag_commands.h"
 
 #include "app/option_keys.h"
+#include "platform/profile.h"
 
 namespace app {
 namespace {
@@ -8,17 +9,6 @@ namespace {
 ViewFlagsHook g_view_hook = nullptr;
 
 enum class FlagOp { kSet, kClear, kToggle };
-
-bool EqualAsciiNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -29,7 +19,7 @@ std::string_view TrimBlanks(std::string_view text) {
 bool ApplyFlag(FlagOp op, std::string_view group, std::string_view mask_text) {
   group = TrimBlanks(group);
   for (const FlagGroupRow& row : kFlagGroups) {
-    if (!EqualAsciiNoCase(row.Name, group)) continue;
+    if (!platform::EqualAsciiNoCase(row.Name, group)) continue;
     const std::uint32_t mask = ParseUnsignedSetting(mask_text);
     std::uint32_t& word = Settings().*row.Word;
     switch (op) {

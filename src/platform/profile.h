@@ -23,6 +23,9 @@ struct Profile {
   std::vector<ProfileSection> Sections;
 };
 
+// Names of sections, keys and settings groups compare so: ASCII letters without regard to case.
+[[nodiscard]] bool EqualAsciiNoCase(std::string_view a, std::string_view b);
+
 // Parses profile text; never fails (lines that are neither sections nor keys are kept as Other).
 [[nodiscard]] Profile ParseProfile(std::string_view text);
 [[nodiscard]] std::string FormatProfile(const Profile& profile);
