@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/settings.h"
 #include "commands/argument_reader.h"
@@ -43,31 +44,41 @@ std::uint32_t PositionArgument(std::string_view text) {
 
 void SetExportClipboardHook(PutClipboardHook hook) { ClipboardHook() = hook; }
 
+bool ExportSettingsFromArguments(std::span<const std::string_view> arguments,
+                                 definitions::ExportSettings* settings) {
+  if (arguments.size() < 6) return false;
+  int what = IntegerArgument(arguments[0]);
+  if (what > 1000) what -= 1000;
+  if (what < 1 || what > 4) return false;
+  definitions::ExportSettings parsed;
+  parsed.What = static_cast<definitions::ExportWhat>(what);
+  parsed.From = PositionArgument(arguments[1]);
+  parsed.To = PositionArgument(arguments[2]);
+  parsed.FormatPath = std::string(arguments[3]);
+  parsed.OutputPath = std::string(arguments[4]);
+  parsed.Flags = FlagsArgument(arguments[5]);
+  int method = parsed.FormatPath.empty() ? 3 : 0;
+  if (arguments.size() > 6) method = IntegerArgument(arguments[6]);
+  if (method < 0 || method > 3) return false;
+  parsed.Method = static_cast<definitions::ExportMethod>(method);
+  *settings = std::move(parsed);
+  return true;
+}
+
 CommandResult RunExportCommand() {
   storage::Database* db = ActiveDatabase();
   if (db == nullptr) return CommandResult::kFailed;
   // The dialog belongs to the shell; without it the dialog behaves as cancelled.
-  if (ArgumentCount() == 0) return CommandResult::kDone;
-  if (ArgumentCount() < 6) return CommandResult::kFailed;
-
-  int what = IntegerArgument(Argument(1));
-  if (what > 1000) what -= 1000;
-  if (what < 1 || what > 4) return CommandResult::kFailed;
+  const int count = ArgumentCount();
+  if (count == 0) return CommandResult::kDone;
+  std::vector<std::string_view> arguments;
+  for (int slot = 1; slot <= count && slot <= 7; ++slot) arguments.push_back(Argument(slot));
   definitions::ExportSettings settings;
-  settings.What = static_cast<definitions::ExportWhat>(what);
-  settings.From = PositionArgument(Argument(2));
-  settings.To = PositionArgument(Argument(3));
-  settings.FormatPath = std::string(Argument(4));
-  settings.OutputPath = std::string(Argument(5));
-  settings.Flags = FlagsArgument(Argument(6));
-  int method = settings.FormatPath.empty() ? 3 : 0;
-  if (HasArgument(7)) method = IntegerArgument(Argument(7));
-  if (method < 0 || method > 3) return CommandResult::kFailed;
-  settings.Method = static_cast<definitions::ExportMethod>(method);
+  if (!ExportSettingsFromArguments(arguments, &settings)) return CommandResult::kFailed;
 
   app::SettingsData& kept = app::Settings();
-  kept.ExportWhat = static_cast<std::uint16_t>(1000 + what);
-  kept.ExportMethod = static_cast<std::uint16_t>(method);
+  kept.ExportWhat = static_cast<std::uint16_t>(1000 + static_cast<int>(settings.What));
+  kept.ExportMethod = static_cast<std::uint16_t>(settings.Method);
   kept.ExportFlags = settings.Flags;
 
   definitions::ExportHooks hooks;
