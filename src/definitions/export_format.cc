@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "app/show_message.h"
+#include "definitions/text_source.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "values/case_table.h"
@@ -70,23 +71,23 @@ std::string SectionName(std::string_view line) {
   return std::string(line.substr(start, i - start));
 }
 
-bool ReadFormatText(std::string_view path, std::string* text) {
-  std::string bytes;
-  if (!platform::ReadWholeFile(path, &bytes)) {
-    app::ShowMessage(0, kMsgFormatCannotOpen, {path});
-    return false;
-  }
-  *text = platform::DecodeTextFileBytes(bytes, platform::SystemCodePage());
+// The lines of a format file through the text source (messages 300, 303, 356).
+bool ReadFormatLines(std::string_view path, std::vector<std::string>* lines) {
+  TextSource source;
+  if (!OpenTextSource(path, &source)) return false;
+  std::vector<std::string> read;
+  while (ReadLine(&source)) read.push_back(source.Line);
+  CloseTextSource(&source);
+  *lines = std::move(read);
   return true;
 }
 
-}  // namespace
-
-bool ParseExportFormat(std::string_view text, ExportFormat* format) {
+template <typename Lines>
+bool ParseLines(const Lines& lines, ExportFormat* format) {
   ExportFormat parsed;
   ExportSection* section = nullptr;
   bool first_line = true;
-  for (std::string_view line : SplitLines(text)) {
+  for (std::string_view line : lines) {
     if (!line.empty() && line[0] == ':') {
       parsed.Sections.push_back({SectionName(line), std::string()});
       section = &parsed.Sections.back();
@@ -106,10 +107,16 @@ bool ParseExportFormat(std::string_view text, ExportFormat* format) {
   return true;
 }
 
+}  // namespace
+
+bool ParseExportFormat(std::string_view text, ExportFormat* format) {
+  return ParseLines(SplitLines(text), format);
+}
+
 bool ReadExportFormatFile(std::string_view path, ExportFormat* format) {
-  std::string text;
-  if (!ReadFormatText(path, &text)) return false;
-  if (!ParseExportFormat(text, format)) {
+  std::vector<std::string> lines;
+  if (!ReadFormatLines(path, &lines)) return false;
+  if (!ParseLines(lines, format)) {
     app::ShowMessage(0, kMsgNotExportFormat, {path});
     return false;
   }
@@ -125,10 +132,10 @@ const ExportSection* FindExportSection(const ExportFormat& format, std::string_v
 
 bool OpenExportFormatForEditor(std::string_view path, const std::vector<std::string>& record_types,
                                ExportFormat* format) {
-  std::string text;
-  if (!ReadFormatText(path, &text)) return false;
+  std::vector<std::string> lines;
+  if (!ReadFormatLines(path, &lines)) return false;
   ExportFormat read;
-  (void)ParseExportFormat(text, &read);  // a file without sections opens with empty texts
+  (void)ParseLines(lines, &read);  // a file without sections opens with empty texts
   ExportFormat edited;
   edited.LeftMargin = read.LeftMargin;
   edited.TextWidth = read.TextWidth;

@@ -36,8 +36,8 @@ struct ExportFormat {
 // section; no message is shown.
 [[nodiscard]] bool ParseExportFormat(std::string_view text, ExportFormat* format);
 
-// Reads the format file for an export: message 300 when it cannot be read, 334 when it holds no
-// section. False leaves *format unchanged.
+// Reads the format file through the text source for an export: messages 300, 303 and 356 when
+// it cannot be read, 334 when it holds no section. False leaves *format unchanged.
 [[nodiscard]] bool ReadExportFormatFile(std::string_view path, ExportFormat* format);
 
 // The first section whose record type equals `record_type` without regard to case; nullptr when
@@ -48,7 +48,7 @@ struct ExportFormat {
 // The format editor's view of a file: one text per record type, in the order of `record_types`
 // (the record types of the current definition set). Sections of record types not in that list
 // show message 456 and are skipped; several sections of one record type are joined with CR LF.
-// Message 300 when the file cannot be read. Types without a section get an empty text.
+// Messages 300, 303, 356 when the file cannot be read. Types without a section get an empty text.
 [[nodiscard]] bool OpenExportFormatForEditor(std::string_view path,
                                              const std::vector<std::string>& record_types,
                                              ExportFormat* format);
