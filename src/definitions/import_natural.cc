@@ -51,6 +51,14 @@ bool StartsWithName(std::string_view line, char lead) {
   return line.size() > 1 && line[0] == lead && IsNameChar(static_cast<unsigned char>(line[1]));
 }
 
+// A ":" or "-" line with nothing after its first character but blanks (or, for ":", a record
+// name without a type): the line was meant to start a record or field and names none.
+bool NamesNothing(std::string_view line, char lead) {
+  if (line.empty() || line[0] != lead) return false;
+  const std::size_t next = line.find_first_not_of(" \t", 1);
+  return next == std::string_view::npos || (lead == ':' && line[next] == '=');
+}
+
 std::string_view NameAt(std::string_view line, std::size_t* pos) {
   while (*pos < line.size() && (line[*pos] == ' ' || line[*pos] == '\t')) ++*pos;
   const std::size_t start = *pos;
@@ -204,10 +212,11 @@ void ReadLongForm(NaturalReader* reader, NaturalState* state) {
   Line line;
   while (!session->Ended && reader->Next(&line)) {
     const std::string& text = line.Text;
-    if (!text.empty() && text[0] == ':' && StartsWithName(text, ':')) {
+    if (StartsWithName(text, ':')) {
       if (!CloseRecord(state)) return;
       if (!BeginNaturalRecord(state, ParseRecordLine(text))) return;
-    } else if (text == ":") {
+    } else if (NamesNothing(text, ':')) {
+      if (!CloseRecord(state)) return;
       ShowError(*session, line.Number);
       session->Ended = true;
       return;
@@ -219,7 +228,7 @@ void ReadLongForm(NaturalReader* reader, NaturalState* state) {
         return;
       }
       if (!OpenField(state, code)) return;
-    } else if (text == "-" && state->Open) {
+    } else if (NamesNothing(text, '-') && state->Open) {
       ShowError(*session, line.Number);
       session->Ended = true;
       return;

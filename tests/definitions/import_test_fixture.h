@@ -43,7 +43,8 @@ class ImportTest : public DefinitionFilesTest {
     definitions::DefinitionSet set;
     set.FieldTypes = {ImportType("Text", "Text"),         ImportType("Title", "Text"),
                       ImportType("Author", "Line of text"), ImportType("Notes", "Wrapped text"),
-                      ImportType("Score", "Number"),        ImportType("Born", "Date")};
+                      ImportType("Score", "Number"),        ImportType("Born", "Date"),
+                      ImportType("Memo", "Notepad")};
     set.RecordTypes = {"Book Title Author Notes", "Person Author Score Born", "Plain Text"};
     definitions::GlobalDefinitions() = set;
     app::Settings().Stopwords = Write("stopword.lst", "the\n");
