@@ -12,6 +12,7 @@
 #include "definition_test_support.h"
 #include "definitions/export_writers.h"
 #include "definitions/field_type.h"
+#include "definitions/import_engine.h"
 
 namespace definitions {
 namespace {
@@ -111,6 +112,34 @@ TEST(ScrambleNatural, KnownBytesAndLineResets) {
   EXPECT_EQ(std::string("AA\r\nA\x1A"
                         "A\x05"),
             text);
+}
+
+// Every value comes back from the import's reading of a separated line as it was written.
+TEST(SeparatedRecordText, ReadsBackThroughTheImport) {
+  const std::vector<std::string> texts = {
+      "plain",
+      "",
+      "a,b",
+      "say \"hi\"",
+      "\"leading quote",
+      "back\\slash, comma",
+      "two\r\nlines",
+      "lone\nfeed",
+      "tab\there",
+      "end\\",
+  };
+  for (char separator : {',', '\t'}) {
+    SCOPED_TRACE(static_cast<int>(separator));
+    ExportRecord record;
+    for (const std::string& text : texts) record.Fields.push_back({0, "Text", text});
+    std::string line = SeparatedRecordText(record, separator);
+    ASSERT_GE(line.size(), 2u);
+    EXPECT_EQ("\r\n", line.substr(line.size() - 2));
+    line.resize(line.size() - 2);
+    bool unterminated = false;
+    EXPECT_EQ(texts, SplitSeparatedLine(line, separator, &unterminated));
+    EXPECT_FALSE(unterminated);
+  }
 }
 
 class ExportFormatFileTest : public DefinitionFilesTest {};
