@@ -7,6 +7,7 @@
 #include "app/show_message.h"
 #include "commands/argument_reader.h"
 #include "commands/dispatcher.h"
+#include "commands/export_command.h"
 #include "commands/seams.h"
 #include "commands/shell_state.h"
 #include "commands/workspace.h"
@@ -197,6 +198,8 @@ CommandResult RunFileCommand(FileCommandKind kind) {
       return FilePassword();
     case FileCommandKind::kInfo:
       return FileInfo();
+    case FileCommandKind::kExport:
+      return RunExportCommand();
     case FileCommandKind::kRecent1:
       return OpenRecent(0);
     case FileCommandKind::kRecent2:
