@@ -66,10 +66,11 @@ bool RunImport(storage::Database* db, const ImportRequest& request, long* import
   if (request.Method >= kImportMethodCount) return false;
   const auto method = static_cast<ImportMethod>(request.Method);
   if (NeedsRecordType(method) && request.RecordType.empty()) return false;
+  // The shown record is saved first: its save takes and releases the index lock on its own.
+  if (!storage::SaveRecord(db, true)) return false;
   const bool shared = storage::IsShared(*db);
-  if (shared && storage::TakeIndexLock(db) != storage::IndexLockAnswer::kYes) return false;
-  if (!storage::SaveRecord(db, true)) {
-    if (shared) storage::ReleaseIndexLock(db);
+  if (shared && storage::TakeIndexLock(db) != storage::IndexLockAnswer::kYes) {
+    (void)storage::LoadRecord(db);
     return false;
   }
   const std::uint32_t started = platform::TickCount();

@@ -122,3 +122,55 @@ TEST_F(ImportTest, FilesAsRecordsTakeAWholeFileEach) {
 
 }  // namespace
 }  // namespace definitions
+
+namespace definitions {
+namespace {
+
+std::vector<std::string>& ProgressTexts() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+
+// Asks to stop once the second record has been reported.
+bool StopAtTwo(std::string_view text) {
+  ProgressTexts().emplace_back(text);
+  return ProgressTexts().size() < 2;
+}
+
+TEST_F(ImportTest, StopRequestEndsTheImportKeepingSavedRecords) {
+  ProgressTexts().clear();
+  SetImportProgressHook(StopAtTwo);
+  const std::string path = Write("five.csv", "a\nb\nc\nd\ne\n");
+  EXPECT_EQ(2, Import(ImportMethod::kCommaSeparated, path, "Book"));
+  SetImportProgressHook(nullptr);
+  EXPECT_EQ((std::vector<std::string>{"Importing 1", "Importing 2"}), ProgressTexts());
+  EXPECT_EQ(2u, Records().size());
+}
+
+TEST_F(ImportTest, ClipboardTextIsTheSourceWhenNoneIsNamed) {
+  ImportRequest request;
+  request.Method = static_cast<unsigned>(ImportMethod::kSimple);
+  request.RecordType = "Plain";
+  request.ClipboardText = "pasted text\n\nsecond\n";
+  long count = 0;
+  ASSERT_TRUE(RunImport(&db_, request, &count));
+  EXPECT_EQ(2, count);
+  EXPECT_EQ((Rows{{"Text=pasted text"}, {"Text=second"}}), AllFields());
+}
+
+TEST_F(ImportTest, CreationStampsUnlessOption64) {
+  FieldType recno = definitions_testing::ImportType("RecNo", "Integer");
+  GlobalDefinitions().FieldTypes.push_back(recno);
+  GlobalDefinitions().RecordTypes.push_back("Stamped Title RecNo");
+  const std::string path = Write("s.csv", "one\ntwo\n");
+  EXPECT_EQ(2, Import(ImportMethod::kCommaSeparated, path, "Stamped"));
+  EXPECT_EQ(2, Import(ImportMethod::kCommaSeparated, path, "Stamped", kImportNoAutoCreate));
+  EXPECT_EQ((Rows{{"Title=one", "RecNo=1"},
+                  {"Title=two", "RecNo=2"},
+                  {"Title=one", "RecNo="},
+                  {"Title=two", "RecNo="}}),
+            AllFields());
+}
+
+}  // namespace
+}  // namespace definitions
