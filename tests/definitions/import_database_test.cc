@@ -108,3 +108,41 @@ TEST_F(ImportDatabaseTest, RefusedSources) {
 
 }  // namespace
 }  // namespace definitions
+
+namespace definitions {
+namespace {
+
+void PutBe16(std::string* s, std::uint32_t v) {
+  s->push_back(static_cast<char>((v >> 8) & 0xFF));
+  s->push_back(static_cast<char>(v & 0xFF));
+}
+
+// One big-endian block holding a Title field, as the Macintosh generation wrote it.
+std::string MacBlock(std::uint32_t offset, std::string_view text) {
+  std::string block;
+  PutBe16(&block, offset & 0xFFFF);
+  const auto length = static_cast<std::uint32_t>(8 + 6 + text.size());
+  PutBe16(&block, length >> 16);
+  PutBe16(&block, length & 0xFFFF);
+  PutBe16(&block, 1);
+  PutBe16(&block, FieldTypeCode("Title"));
+  PutBe16(&block, DataTypeWord(DataTypeByName("Text")));
+  PutBe16(&block, static_cast<std::uint32_t>(text.size()));
+  block += text;
+  return block;
+}
+
+TEST_F(ImportDatabaseTest, MacintoshRecordFilesAreReadUntilABadHeader) {
+  std::string file = "QRTX" + std::string(60, '\0');
+  file += MacBlock(64, "Caf\x8E");
+  file += MacBlock(static_cast<std::uint32_t>(file.size()), "Second");
+  file += std::string("\0\0\0\0\0\x03\0\x01", 8);  // a block length below the minimum
+  file += MacBlock(static_cast<std::uint32_t>(file.size()), "Never");
+  EXPECT_EQ(2, Import(ImportMethod::kDatabase, Write("old.qrt", file)));
+  EXPECT_EQ((Rows{{"Title=Caf\xE9"}, {"Title=Second"}}), AllFields());
+  ASSERT_FALSE(Shown().empty());
+  EXPECT_EQ("This database may be corrupt.", Shown().back());
+}
+
+}  // namespace
+}  // namespace definitions
