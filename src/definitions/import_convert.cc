@@ -75,15 +75,33 @@ void DecodeEscapeAt(std::string_view text, std::size_t* pos, std::string* out) {
     return;
   }
   switch (c) {
-    case 'a': out->push_back('\x07'); break;
-    case 'b': out->push_back('\x08'); break;
-    case 'f': out->push_back('\x0C'); break;
-    case 'n': out->push_back('\n'); break;
-    case 'r': out->push_back('\r'); break;
-    case 's': out->push_back(' '); break;
-    case 't': out->push_back('\t'); break;
-    case 'v': out->push_back('\x0B'); break;
-    default: out->push_back(c); break;
+    case 'a':
+      out->push_back('\x07');
+      break;
+    case 'b':
+      out->push_back('\x08');
+      break;
+    case 'f':
+      out->push_back('\x0C');
+      break;
+    case 'n':
+      out->push_back('\n');
+      break;
+    case 'r':
+      out->push_back('\r');
+      break;
+    case 's':
+      out->push_back(' ');
+      break;
+    case 't':
+      out->push_back('\t');
+      break;
+    case 'v':
+      out->push_back('\x0B');
+      break;
+    default:
+      out->push_back(c);
+      break;
   }
   *pos = i + 1;
 }

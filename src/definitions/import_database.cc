@@ -46,7 +46,8 @@ bool SamePath(std::string_view a, std::string_view b) {
 std::string WithExtension(std::string_view path, std::string_view extension) {
   const std::size_t slash = path.rfind('/');
   const std::size_t dot = path.rfind('.');
-  const bool has = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+  const bool has =
+      dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
   return std::string(path.substr(0, has ? dot : path.size())) + "." + std::string(extension);
 }
 

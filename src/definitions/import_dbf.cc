@@ -132,13 +132,13 @@ struct Memo {
 // Up to `limit` bytes at `offset`, cut at the end of the file.
 std::string ReadBytes(const Memo& memo, std::uint64_t offset, std::size_t limit) {
   if (offset >= memo.Size) return {};
-  const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(limit, memo.Size - offset));
+  const std::size_t count =
+      static_cast<std::size_t>(std::min<std::uint64_t>(limit, memo.Size - offset));
   std::string out(count, '\0');
   std::size_t got = 0;
-  if (!platform::ReadAt(memo.File, offset,
-                        std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(out.data()),
-                                                out.size()),
-                        &got)) {
+  if (!platform::ReadAt(
+          memo.File, offset,
+          std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(out.data()), out.size()), &got)) {
     return {};
   }
   out.resize(got);
@@ -179,8 +179,7 @@ bool OpenMemo(std::string_view path, std::uint8_t version, Memo* memo) {
   memo->Fpt = version == 0xF5;
   if (!memo->Fpt && (version & 0x80) == 0) return true;  // no memo file for this version
   const std::string memo_path = MemoPath(path, memo->Fpt ? "fpt" : "dbt");
-  if (!platform::OpenFile(memo_path, platform::Access::kRead, platform::Share::kAll,
-                          &memo->File) ||
+  if (!platform::OpenFile(memo_path, platform::Access::kRead, platform::Share::kAll, &memo->File) ||
       !platform::FileSize(memo->File, &memo->Size)) {
     app::ShowMessage(app::kButtonOk, kMsgCannotOpen, {memo_path});
     return false;
@@ -189,8 +188,8 @@ bool OpenMemo(std::string_view path, std::uint8_t version, Memo* memo) {
   if (memo->Fpt) {
     const std::string head = ReadBytes(*memo, 6, 2);
     if (head.size() == 2) {
-      memo->BlockSize = static_cast<std::uint32_t>(
-          (static_cast<std::uint8_t>(head[0]) << 8) | static_cast<std::uint8_t>(head[1]));
+      memo->BlockSize = static_cast<std::uint32_t>((static_cast<std::uint8_t>(head[0]) << 8) |
+                                                   static_cast<std::uint8_t>(head[1]));
     }
     if (memo->BlockSize == 0) memo->BlockSize = kMemoBlock;
   }

@@ -37,13 +37,13 @@ inline constexpr unsigned kMsgSeconds = 561;
 inline constexpr unsigned kDiagTempNotDeleted = 124;
 
 struct ImportRequest {
-  unsigned Method = 0;          // an ImportMethod
-  std::string Source;           // a path, a pattern with '*' or '?', a directory and names
-  std::string FormatFile;       // methods 2 and 3
-  std::string RecordType;       // methods 4 to 8
-  std::string Ignore;           // characters to ignore, with escape sequences
-  std::uint32_t Flags = 0;      // kImport... bits
-  std::string ClipboardText;    // the source when Source is empty (not for the DBF method)
+  unsigned Method = 0;        // an ImportMethod
+  std::string Source;         // a path, a pattern with '*' or '?', a directory and names
+  std::string FormatFile;     // methods 2 and 3
+  std::string RecordType;     // methods 4 to 8
+  std::string Ignore;         // characters to ignore, with escape sequences
+  std::uint32_t Flags = 0;    // kImport... bits
+  std::string ClipboardText;  // the source when Source is empty (not for the DBF method)
 };
 
 // The methods driven by an import format file live elsewhere; until one is installed they

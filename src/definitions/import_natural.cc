@@ -153,11 +153,11 @@ Form DecideForm(NaturalReader* reader) {
 struct NaturalState {
   ImportSession* Session = nullptr;
   ImportRecord Record;
-  bool Open = false;        // a record is being built
+  bool Open = false;  // a record is being built
   ImportField* Field = nullptr;
   bool FieldHasLines = false;
-  bool FieldFull = false;   // a line did not fit: the field takes no more
-  bool StopAfter = false;   // a line did not fit: the import ends after this record
+  bool FieldFull = false;             // a line did not fit: the field takes no more
+  bool StopAfter = false;             // a line did not fit: the import ends after this record
   std::vector<FieldType> ShortTypes;  // short form: the record type's fields
 };
 

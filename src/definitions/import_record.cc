@@ -76,9 +76,7 @@ void InsertIntoHitList(storage::Database* db, std::uint32_t number) {
 void CleanField(const ImportSession& session, ImportField* field) {
   std::string& text = field->Text;
   if (!session.Ignore.empty()) {
-    std::erase_if(text, [&session](char c) {
-      return session.Ignore.find(c) != std::string::npos;
-    });
+    std::erase_if(text, [&session](char c) { return session.Ignore.find(c) != std::string::npos; });
   }
   const bool leading = (session.Flags & kImportStripLeading) != 0;
   const bool trailing = (session.Flags & kImportStripTrailing) != 0;
@@ -266,9 +264,9 @@ bool FinishRecord(ImportSession* session, ImportRecord* record) {
     std::erase_if(record->Fields,
                   [db](const ImportField& field) { return !HasWordChar(*db, field.Text); });
   }
-  const bool has_words = std::any_of(
-      record->Fields.begin(), record->Fields.end(),
-      [db](const ImportField& field) { return HasWordChar(*db, field.Text); });
+  const bool has_words =
+      std::any_of(record->Fields.begin(), record->Fields.end(),
+                  [db](const ImportField& field) { return HasWordChar(*db, field.Text); });
   if (!has_words) {
     app::LogMessage(app::kLogRecords, kMsgIgnoringEmptyRecord, {});
     *record = ImportRecord{};

@@ -47,7 +47,7 @@ void SetImportProgressHook(ImportProgressHook hook);
 [[nodiscard]] bool ReportImportProgress(std::string_view text);
 
 struct ImportField {
-  FieldType Type;    // as the record's editors would see it in this database
+  FieldType Type;  // as the record's editors would see it in this database
   std::string Text;
 };
 
@@ -64,9 +64,9 @@ struct ImportRecord {
 struct ImportSession {
   storage::Database* Db = nullptr;
   std::uint32_t Flags = 0;
-  std::string Ignore;     // characters to remove from every field, escapes decoded
-  std::string Source;     // the file being read, for messages
-  long Count = 0;         // records saved by this session
+  std::string Ignore;  // characters to remove from every field, escapes decoded
+  std::string Source;  // the file being read, for messages
+  long Count = 0;      // records saved by this session
   bool Ended = false;
   bool ProgressPerRecord = true;  // message 407 after every record
   // The database's record count, kept here so that the limit check costs no walk per record.

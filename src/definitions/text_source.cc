@@ -108,10 +108,9 @@ bool OpenTextSource(std::string_view path, TextSource* source) {
   if (ok) {
     raw.resize(static_cast<std::size_t>(size));
     std::size_t got = 0;
-    ok = platform::ReadAt(file, 0,
-                          std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(raw.data()),
-                                                  raw.size()),
-                          &got);
+    ok = platform::ReadAt(
+        file, 0, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(raw.data()), raw.size()),
+        &got);
     raw.resize(got);
   }
   if (!ok) {

@@ -21,12 +21,12 @@ inline constexpr unsigned kDiagEmptySource = 51;
 enum class TextKind : std::uint8_t { kPlain, kWrite, kWord2 };
 
 struct TextSource {
-  std::string Path;      // as opened, for messages
-  std::string Text;      // the whole text in code-page bytes
+  std::string Path;  // as opened, for messages
+  std::string Text;  // the whole text in code-page bytes
   TextKind Kind = TextKind::kPlain;
-  std::size_t Pos = 0;   // where the next line begins
-  long LineNumber = 0;   // of the line last read, from 1
-  std::string Line;      // the line last read, without its end
+  std::size_t Pos = 0;          // where the next line begins
+  long LineNumber = 0;          // of the line last read, from 1
+  std::string Line;             // the line last read, without its end
   std::size_t MaxLine = 16384;  // pieces of a longer line hold MaxLine - 1 bytes
   bool Open = false;
 };
@@ -43,8 +43,7 @@ struct TextSource {
 [[nodiscard]] bool OpenTextSource(std::string_view path, TextSource* source);
 
 // The same over bytes already in memory, as if read from a file named `path`.
-[[nodiscard]] bool OpenTextBytes(std::string_view path, std::string_view bytes,
-                                 TextSource* source);
+[[nodiscard]] bool OpenTextBytes(std::string_view path, std::string_view bytes, TextSource* source);
 
 // The next line into source->Line; false at the end.
 [[nodiscard]] bool ReadLine(TextSource* source);

@@ -23,9 +23,9 @@ struct FlagsCase {
 
 TEST(ParseImportFlags, DecimalAndHexadecimal) {
   const FlagsCase cases[] = {
-      {"0", true, 0},           {"24", true, 24},         {"0x118", true, 0x118},
-      {" 0X1f ", true, 0x1F},   {"", false, 7},           {"0x", false, 7},
-      {"12abc", false, 7},      {"4294967296", false, 7}, {"-1", false, 7},
+      {"0", true, 0},         {"24", true, 24},         {"0x118", true, 0x118},
+      {" 0X1f ", true, 0x1F}, {"", false, 7},           {"0x", false, 7},
+      {"12abc", false, 7},    {"4294967296", false, 7}, {"-1", false, 7},
   };
   for (const FlagsCase& c : cases) {
     SCOPED_TRACE(c.Text);

@@ -57,8 +57,7 @@ TEST_F(ImportDatabaseTest, RecordsComeInNumberOrderWithTypesNamesAndValues) {
     EXPECT_EQ("Book", records[before].RecordType);
     EXPECT_EQ("dune", records[before].RecordName);
     EXPECT_EQ((std::vector<std::string>{"Title=Dune", "Score=12.50"}), Fields(records[before]));
-    EXPECT_EQ((std::vector<std::string>{"Title=Herbert", "Score=-3"}),
-              Fields(records[before + 1]));
+    EXPECT_EQ((std::vector<std::string>{"Title=Herbert", "Score=-3"}), Fields(records[before + 1]));
   }
 }
 
@@ -89,8 +88,8 @@ TEST_F(ImportDatabaseTest, RefusedSources) {
     std::string Message;
   };
   const std::string text = Write("plain.txt", std::string(100, 'x'));
-  const std::string older = Write("older.dat", std::string("i") + std::string(11, '\0') + "f\x10" +
-                                                   std::string(60, '\0'));
+  const std::string older = Write(
+      "older.dat", std::string("i") + std::string(11, '\0') + "f\x10" + std::string(60, '\0'));
   const Case cases[] = {
       {db_.Path, "You cannot import a database into itself!"},
       {text, "'" + text + "' is not an Orvalion database."},

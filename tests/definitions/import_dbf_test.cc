@@ -85,26 +85,25 @@ std::string BookRow(char flag, std::string_view title, std::string_view author) 
 TEST_F(ImportTest, DbfTablesOfEveryVersionImportTheirNamedColumns) {
   for (const int version : {0x02, 0x03, 0x83, 0x8B, 0xF5}) {
     SCOPED_TRACE(version);
-    const std::string path = Write("t.dbf", MakeTable(static_cast<std::uint8_t>(version), kBookColumns,
-                                                      {BookRow(' ', "Dune", "Herbert"),
-                                                       BookRow('*', "Gone", "Deleted"),
-                                                       BookRow(' ', "Emma", "Austen  ")}));
+    const std::string path =
+        Write("t.dbf", MakeTable(static_cast<std::uint8_t>(version), kBookColumns,
+                                 {BookRow(' ', "Dune", "Herbert"), BookRow('*', "Gone", "Deleted"),
+                                  BookRow(' ', "Emma", "Austen  ")}));
     (void)Write("t.dbt", std::string(512, '\0'));
     (void)Write("t.fpt", std::string(512, '\0'));
     const std::size_t before = Records().size();
     EXPECT_EQ(2, Import(ImportMethod::kDbf, path, "Book"));
     const Rows rows = AllFields();
     ASSERT_EQ(before + 2, rows.size());
-    EXPECT_EQ((std::vector<std::string>{"Title=Dune", "Author=Herbert", "Notes="}),
-              rows[before]);
+    EXPECT_EQ((std::vector<std::string>{"Title=Dune", "Author=Herbert", "Notes="}), rows[before]);
     EXPECT_EQ((std::vector<std::string>{"Title=Emma", "Author=Austen", "Notes="}),
               rows[before + 1]);
   }
 }
 
 TEST_F(ImportTest, DbfEndMarkerTruncationAndUnknownVersions) {
-  std::string table = MakeTable(0x03, kBookColumns,
-                                {BookRow(' ', "One", "A"), "\x1A" + BookRow(' ', "Two", "B")});
+  std::string table =
+      MakeTable(0x03, kBookColumns, {BookRow(' ', "One", "A"), "\x1A" + BookRow(' ', "Two", "B")});
   EXPECT_EQ(1, Import(ImportMethod::kDbf, Write("end.dbf", table), "Book"));
 
   // The header promises three records; the file ends inside the second.
@@ -127,9 +126,9 @@ TEST_F(ImportTest, DbfDatesAreWrittenInTheCurrentDateFormat) {
   const std::string path =
       Write("p.dbf", MakeTable(0x03, columns, {" Austen  17751216", " Nobody  00000000"}));
   EXPECT_EQ(2, Import(ImportMethod::kDbf, path, "Person"));
-  EXPECT_EQ((Rows{{"Author=Austen", "Score=", "Born=12/16/1775"},
-                  {"Author=Nobody", "Score=", "Born="}}),
-            AllFields());
+  EXPECT_EQ(
+      (Rows{{"Author=Austen", "Score=", "Born=12/16/1775"}, {"Author=Nobody", "Score=", "Born="}}),
+      AllFields());
 }
 
 std::string Block(std::string_view content) {
@@ -159,9 +158,9 @@ TEST_F(ImportTest, DbfMemoFilesOfEachKind) {
   const std::vector<DbfColumn> columns = {{"TITLE", 'C', 6}, {"NOTES", 'M', 10}};
   for (const MemoCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const std::string path = Write("m.dbf", MakeTable(c.Version, columns,
-                                                      {" Memo1          1", " None           0",
-                                                       " Far     99999999"}));
+    const std::string path =
+        Write("m.dbf", MakeTable(c.Version, columns,
+                                 {" Memo1          1", " None           0", " Far     99999999"}));
     (void)Write(std::string("m.") + std::string(c.Extension), c.Memo);
     const std::size_t before = Records().size();
     EXPECT_EQ(3, Import(ImportMethod::kDbf, path, "Book"));

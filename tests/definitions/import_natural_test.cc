@@ -84,9 +84,9 @@ TEST_F(ImportTest, MalformedNaturalFilesStopAtTheirLine) {
     EXPECT_EQ(c.Saved, Import(ImportMethod::kNatural, path));
     EXPECT_EQ(before + static_cast<std::size_t>(c.Saved), Records().size());
     ASSERT_FALSE(Shown().empty());
-    EXPECT_EQ("There is an error in the Natural format file '" + path + "' at " +
-                  std::string(c.Message),
-              Shown().back());
+    EXPECT_EQ(
+        "There is an error in the Natural format file '" + path + "' at " + std::string(c.Message),
+        Shown().back());
   }
 }
 

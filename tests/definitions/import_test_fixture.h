@@ -41,7 +41,7 @@ class ImportTest : public DefinitionFilesTest {
     app::Settings().LogFlags = 0xFFFFFFFFu;  // every category, so that tests can read the log
     saved_globals_ = definitions::GlobalDefinitions();
     definitions::DefinitionSet set;
-    set.FieldTypes = {ImportType("Text", "Text"),         ImportType("Title", "Text"),
+    set.FieldTypes = {ImportType("Text", "Text"),           ImportType("Title", "Text"),
                       ImportType("Author", "Line of text"), ImportType("Notes", "Wrapped text"),
                       ImportType("Score", "Number"),        ImportType("Born", "Date"),
                       ImportType("Memo", "Notepad")};

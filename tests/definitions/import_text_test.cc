@@ -60,9 +60,9 @@ TEST_F(ImportTest, CommaSeparatedFillsFieldsInOrder) {
 TEST_F(ImportTest, UnterminatedQuoteRunsToTheEndOfItsLine) {
   const std::string path = Write("q.csv", "\"open, value\nnext,line\n");
   EXPECT_EQ(2, Import(ImportMethod::kCommaSeparated, path, "Book"));
-  EXPECT_EQ((Rows{{"Title=open, value", "Author=", "Notes="},
-                  {"Title=next", "Author=line", "Notes="}}),
-            AllFields());
+  EXPECT_EQ(
+      (Rows{{"Title=open, value", "Author=", "Notes="}, {"Title=next", "Author=line", "Notes="}}),
+      AllFields());
   EXPECT_TRUE(Logged("Extended Message 4301, 1."));
 }
 

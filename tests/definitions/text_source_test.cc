@@ -10,8 +10,8 @@
 
 #include "app/settings.h"
 #include "definitions/szdd.h"
-#include "platform/file.h"
 #include "definitions_fixture.h"
+#include "platform/file.h"
 #include "support/temp_dir.h"
 
 namespace definitions {
@@ -50,7 +50,10 @@ TEST_F(TextSourceTest, LinesEndAtEveryBreak) {
       {"crlf and lfcr pairs", "a\r\nb\n\rc", {"a", "b", "c"}},
       {"two breaks make an empty line", "a\n\nb", {"a", "", "b"}},
       {"cr cr", "a\r\rb", {"a", "", "b"}},
-      {"vertical tab", "a\x0B" "b", {"a", "b"}},
+      {"vertical tab",
+       "a\x0B"
+       "b",
+       {"a", "b"}},
       {"no final break", "last", {"last"}},
       {"empty", "", {}},
   };
@@ -114,7 +117,9 @@ TEST_F(TextSourceTest, DocumentsGiveTheirTextAndBinaryFilesAreRefused) {
             Lines(Write("a.wri", WriteDocument("Hello\r\nworld"))));
   EXPECT_EQ((std::vector<std::string>{"Word", "text"}),
             Lines(Write("a.doc", WordDocument("Word\rtext"))));
-  std::string binary = "\x7F" "ELF";
+  std::string binary =
+      "\x7F"
+      "ELF";
   binary.append(600, '\0');
   const std::string path = Write("a.bin", binary);
   EXPECT_EQ(std::vector<std::string>{"<refused>"}, Lines(path));
