@@ -159,6 +159,9 @@ struct NaturalState {
   bool FieldFull = false;             // a line did not fit: the field takes no more
   bool StopAfter = false;             // a line did not fit: the import ends after this record
   std::vector<FieldType> ShortTypes;  // short form: the record type's fields
+  std::string ShortTypeAsked;         // the type named by the last ":" line
+  std::string ShortTypeName;          // its name as defined
+  bool HasShortType = false;
 };
 
 void ShowError(const ImportSession& session, long line) {
@@ -255,12 +258,19 @@ void ReadShortForm(NaturalReader* reader, NaturalState* state) {
       RecordLine head = ParseRecordLine(text);
       if (head.Type.empty()) head.Type = std::string(kDefaultRecordType);
       if (!BeginNaturalRecord(state, head)) return;
-      RecordType type;
-      state->ShortTypes.clear();
-      if (FindRecordType(set, head.Type, &type)) {
-        state->Record.TypeName = type.Name;
-        state->ShortTypes = NewRecordFieldTypes(set, type);
+      // Records of one type usually follow each other: its line is parsed once for the run.
+      if (!state->HasShortType || state->ShortTypeAsked != head.Type) {
+        RecordType type;
+        state->ShortTypes.clear();
+        state->ShortTypeName = head.Type;
+        if (FindRecordType(set, head.Type, &type)) {
+          state->ShortTypeName = type.Name;
+          state->ShortTypes = NewRecordFieldTypes(set, type);
+        }
+        state->ShortTypeAsked = head.Type;
+        state->HasShortType = true;
       }
+      state->Record.TypeName = state->ShortTypeName;
       section = 0;
       if (!OpenField(state, ShortFieldCode(*state, section))) return;
     } else if (!state->Open) {

@@ -130,7 +130,16 @@ ImportSession StartSession(storage::Database* db, std::uint32_t flags, std::stri
   session.Ignore = DecodeEscapes(ignore);
   session.Source = std::string(source);
   session.Records = storage::CountRecords(*db);
+  if ((flags & kImportNoAutoCreate) == 0) session.UserName = platform::UserName();
   return session;
+}
+
+const FieldType& SessionFieldType(ImportSession* session, std::uint16_t code) {
+  auto found = session->Types.find(code);
+  if (found == session->Types.end()) {
+    found = session->Types.emplace(code, ImportFieldType(*session->Db, code)).first;
+  }
+  return found->second;
 }
 
 FieldType ImportFieldType(const storage::Database& db, std::uint16_t code) {
@@ -147,20 +156,27 @@ bool BeginRecord(ImportSession* session, std::string_view type_name, ImportRecor
     return false;
   }
   if (type_name.empty()) return true;
-  const DefinitionSet& set = CurrentDefinitions(*session->Db);
-  RecordType type;
-  if (!FindRecordType(set, type_name, &type)) {
-    app::ShowMessage(app::kButtonOk, kMsgCannotCreateRecordOfType, {type_name});
-    session->Ended = true;
-    return false;
+  if (!session->HasTemplate || session->TemplateType != type_name) {
+    const DefinitionSet& set = CurrentDefinitions(*session->Db);
+    RecordType type;
+    if (!FindRecordType(set, type_name, &type)) {
+      app::ShowMessage(app::kButtonOk, kMsgCannotCreateRecordOfType, {type_name});
+      session->Ended = true;
+      return false;
+    }
+    session->TemplateFields.clear();
+    for (const FieldType& field_type : NewRecordFieldTypes(set, type)) {
+      ImportField field;
+      field.Type = SessionFieldType(session, field_type.Code);
+      field.Text = field.Type.Default;
+      session->TemplateFields.push_back(std::move(field));
+    }
+    session->TemplateType = std::string(type_name);
+    session->TemplateTypeName = type.Name;
+    session->HasTemplate = true;
   }
-  record->TypeName = type.Name;
-  for (const FieldType& field_type : NewRecordFieldTypes(set, type)) {
-    ImportField field;
-    field.Type = ImportFieldType(*session->Db, field_type.Code);
-    field.Text = field.Type.Default;
-    record->Fields.push_back(std::move(field));
-  }
+  record->TypeName = session->TemplateTypeName;
+  record->Fields = session->TemplateFields;
   return true;
 }
 
@@ -171,7 +187,7 @@ bool AddField(ImportSession* session, ImportRecord* record, std::uint16_t code) 
     return false;
   }
   ImportField field;
-  field.Type = ImportFieldType(*session->Db, code);
+  field.Type = SessionFieldType(session, code);
   record->Fields.push_back(std::move(field));
   return true;
 }
@@ -247,7 +263,7 @@ bool FinishRecord(ImportSession* session, ImportRecord* record) {
   const bool stamps = (session->Flags & kImportNoAutoCreate) == 0;
   CreationContext context;
   if (stamps) {
-    context.UserName = platform::UserName();
+    context.UserName = session->UserName;
     context.RecnoBase = db->Header.RecnoBase;
     // The number the record will most likely get; fields whose stamp depends on it are stamped
     // again once the number is known.

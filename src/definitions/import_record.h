@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "definitions/field_type.h"
@@ -71,6 +72,15 @@ struct ImportSession {
   bool ProgressPerRecord = true;  // message 407 after every record
   // The database's record count, kept here so that the limit check costs no walk per record.
   std::uint32_t Records = 0;
+  // Taken once per import, so that the record loop neither reads files nor parses definitions
+  // again for every record: the user for creation stamps, the field types by code, and the last
+  // record type's fields as a new record gets them.
+  std::string UserName;
+  std::unordered_map<std::uint16_t, FieldType> Types;
+  std::string TemplateType;      // as asked for
+  std::string TemplateTypeName;  // as defined
+  std::vector<ImportField> TemplateFields;
+  bool HasTemplate = false;
 };
 
 // Prepares a session over `db` (counts its records).
@@ -87,6 +97,8 @@ struct ImportSession {
 
 // The field type of `code` as a field of this database sees it (an unknown code gives "Text").
 [[nodiscard]] FieldType ImportFieldType(const storage::Database& db, std::uint16_t code);
+// The same, remembered by the session.
+[[nodiscard]] const FieldType& SessionFieldType(ImportSession* session, std::uint16_t code);
 
 // Appends text to a field after the separator its data type wants (nothing when it is empty).
 void AppendFieldText(ImportField* field, std::string_view text);

@@ -63,6 +63,25 @@ TEST_F(ImportTest, NaturalShortFormFollowsTheRecordType) {
   EXPECT_EQ("emma", Records().front().RecordName);
 }
 
+TEST_F(ImportTest, NaturalShortFormRecordsOfAlternatingTypes) {
+  const std::string path = Write("alt.txt",
+                                 ":book\nDune\n-\nHerbert\n"
+                                 ":Person\nAusten\n-\n12\n"
+                                 ":Book\nEmma\n"
+                                 ":Undefined\nfree text\n-\nmore\n");
+  EXPECT_EQ(4, Import(ImportMethod::kNatural, path));
+  EXPECT_EQ((Rows{{"Title=Dune", "Author=Herbert"},
+                  {"Author=Austen", "Score=12"},
+                  {"Title=Emma"},
+                  {"Text=free text", "Text=more"}}),
+            AllFields());
+  const std::vector<storage::StoredRecord> records = Records();
+  EXPECT_EQ("Book", records[0].RecordType);
+  EXPECT_EQ("Person", records[1].RecordType);
+  EXPECT_EQ("Book", records[2].RecordType);
+  EXPECT_EQ("Undefined", records[3].RecordType);
+}
+
 struct BadNaturalCase {
   std::string_view Name;
   std::string_view Text;
