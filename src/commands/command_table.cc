@@ -1,6 +1,7 @@
 #include "commands/command_table.h"
 
 #include "commands/handlers.h"
+#include "commands/import_command.h"
 #include "commands/record_handlers.h"
 #include "values/case_table.h"
 
@@ -80,7 +81,7 @@ constexpr CommandRow kCommandTable[] = {
     {"FileDelete", 1006, handlers::FileDelete, 0, Owner::kDatabaseFiles},
     {"FileExit$", 1013, handlers::FileExit, kHidden | kNotBuiltYet, Owner::kShutdown},
     {"FileExport", 1009, handlers::FileExport, 0, Owner::kExport},
-    {"FileImport", 1008, handlers::FileImport, kNotBuiltYet, Owner::kImport},
+    {"FileImport", 1008, handlers::Import, 0, Owner::kImport},
     {"FileInfo", 1014, handlers::FileInfo, 0, Owner::kDatabaseFiles},
     {"FileNew", 1001, handlers::FileNew, 0, Owner::kDatabaseFiles},
     {"FileOpen", 1002, handlers::FileOpen, 0, Owner::kDatabaseFiles},
@@ -113,7 +114,7 @@ constexpr CommandRow kCommandTable[] = {
     {"IfFieldEmpty", -1, handlers::IfFieldEmpty, 0, Owner::kCommandLanguage},
     {"IfFieldPresent", -1, handlers::IfFieldPresent, 0, Owner::kCommandLanguage},
     {"IfStatus", -1, handlers::IfStatus, 0, Owner::kCommandLanguage},
-    {"Import", 1008, handlers::FileImport, kNotBuiltYet, Owner::kImport},
+    {"Import", 1008, handlers::Import, 0, Owner::kImport},
     {"Insert", 1900, handlers::Insert, 0, Owner::kCommandLanguage},
     {"KinAbandonChild", 1554, handlers::NotBuilt, kNotBuiltYet, Owner::kKinship},
     {"KinAbandonParent", 1557, handlers::NotBuilt, kNotBuiltYet, Owner::kKinship},

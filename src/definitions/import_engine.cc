@@ -61,6 +61,8 @@ void RunMethod(ImportSession* session, const ImportRequest& request, std::string
 
 void SetFormatImportMethod(FormatImportMethod method) { g_format_method = method; }
 
+bool FormatImportMethodsBuilt() { return g_format_method != nullptr; }
+
 bool RunImport(storage::Database* db, const ImportRequest& request, long* imported) {
   if (db == nullptr || storage::IsClosed(*db) || !storage::ChangesAllowed(*db)) return false;
   if (request.Method >= kImportMethodCount) return false;

@@ -51,6 +51,8 @@ struct ImportRequest {
 using FormatImportMethod = void (*)(ImportSession* session, const ImportRequest& request,
                                     std::string_view path);
 void SetFormatImportMethod(FormatImportMethod method);
+// Whether the methods driven by import format files can run (a method is installed).
+[[nodiscard]] bool FormatImportMethodsBuilt();
 
 // Runs the import. Nothing happens (false) when the database is closed or allows no changes,
 // the method is unknown, a method that needs a record type has none, or the index lock of

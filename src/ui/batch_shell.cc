@@ -11,7 +11,9 @@
 #include "commands/command_file.h"
 #include "commands/dispatcher.h"
 #include "commands/shell_state.h"
+#include "definitions/import_record.h"
 #include "platform/codepage.h"
+#include "platform/terminal.h"
 #include "storage/database_info.h"
 
 namespace ui {
@@ -91,6 +93,15 @@ int RunBatch(const ProgramOptions& options) {
   commands::Hooks().ShowInformation = [](std::string_view text) { WriteLine(stdout, text); };
   // Typing goes to the field editor of the shown record.
   commands::Hooks().TypeText = commands::TypeIntoCurrentField;
+  // A person watching a long import sees how far it got; a script's log is not filled with it.
+  if (platform::StandardErrorIsTerminal()) {
+    definitions::SetImportProgressHook([](std::string_view text) {
+      Write(stderr, "\r");
+      Write(stderr, text);
+      std::fflush(stderr);
+      return true;
+    });
+  }
 
   startup::StartRequest request;
   if (options.HasHome) request.Home = options.Home;
