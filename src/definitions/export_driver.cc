@@ -9,6 +9,7 @@
 #include "app/show_message.h"
 #include "definitions/definition_set.h"
 #include "definitions/export_format.h"
+#include "definitions/import_convert.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/paths.h"
@@ -141,7 +142,7 @@ bool RecordText(const ExportSettings& settings, const ExportFormat& format,
       *text = ConvertExportText(NaturalRecordText(record), settings.Flags);
       break;
   }
-  if ((settings.Flags & kExportScramble) != 0) ScrambleNatural(text);
+  if ((settings.Flags & kExportScramble) != 0) NaturalScramble(text);
   return true;
 }
 

@@ -194,20 +194,6 @@ std::string FillLines(std::string_view text, std::uint32_t left_margin, std::uin
   return out;
 }
 
-void ScrambleNatural(std::string* text) {
-  std::uint8_t counter = 0;
-  for (char& c : *text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b == '\r' || b == '\n' || b == 0x1A) {
-      counter = 0;
-    } else if (b >= 32) {
-      const unsigned key = (counter % 2 == 0) ? 0x16u : 0x19u;
-      c = static_cast<char>((b & 0xE0u) | ((b & 0x1Fu) ^ key));
-      ++counter;
-    }
-  }
-}
-
 std::string SeparatedRecordText(const ExportRecord& record, char separator) {
   std::string out;
   for (std::size_t f = 0; f < record.Fields.size(); ++f) {

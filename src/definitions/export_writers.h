@@ -46,8 +46,6 @@ struct ExportRecord {
 [[nodiscard]] std::string FillLines(std::string_view text, std::uint32_t left_margin,
                                     std::uint32_t text_width);
 
-// The natural scrambling: applied twice gives the text back.
-void ScrambleNatural(std::string* text);
 
 // One line of comma (or tab) separated values ended by CR LF. A value is enclosed in double
 // quotation marks when it holds the separator, a line break or begins with a quotation mark;

@@ -14,6 +14,7 @@
 #include "definitions/definition_set.h"
 #include "definitions/export_driver.h"
 #include "definitions/field_type.h"
+#include "definitions/import_convert.h"
 #include "search/hit_list.h"
 #include "storage/database.h"
 #include "storage/database_open.h"
@@ -331,7 +332,7 @@ TEST_F(ExportTest, ScrambledNaturalOutputUnscramblesToThePlainOne) {
   std::string scrambled = Export(settings);
   EXPECT_NE(plain, scrambled);
   EXPECT_EQ(plain.size(), scrambled.size());
-  ScrambleNatural(&scrambled);
+  NaturalScramble(&scrambled);
   EXPECT_EQ(plain, scrambled);
 }
 

@@ -12,6 +12,7 @@
 #include "definition_test_support.h"
 #include "definitions/export_writers.h"
 #include "definitions/field_type.h"
+#include "definitions/import_convert.h"
 #include "definitions/import_engine.h"
 
 namespace definitions {
@@ -101,14 +102,14 @@ TEST(RemoveBlankLines, Cases) {
   }
 }
 
-TEST(ScrambleNatural, KnownBytesAndLineResets) {
+TEST(NaturalScramble, KnownBytesAndLineResets) {
   std::string text =
       "AA\r\nA\x1A"
       "A\x05";
-  ScrambleNatural(&text);
+  NaturalScramble(&text);
   // 'A' (0x41): low bits 0x01 ^ 0x16 = 0x17, then ^ 0x19 = 0x18; each line restarts.
   EXPECT_EQ(std::string("\x57\x58\r\n\x57\x1A\x57\x05"), text);
-  ScrambleNatural(&text);
+  NaturalScramble(&text);
   EXPECT_EQ(std::string("AA\r\nA\x1A"
                         "A\x05"),
             text);
