@@ -1,7 +1,5 @@
 #include "definitions/export_writers.h"
 
-#include <array>
-
 #include "definitions/export_format.h"
 #include "definitions/export_settings.h"
 #include "definitions/field_type.h"
