@@ -8,12 +8,17 @@
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "search/hit_list.h"
+#include "search/index_cache.h"
+#include "search/index_files.h"
 #include "storage/database.h"
 #include "storage/record_ops.h"
 #include "storage/record_seams.h"
 
 namespace definitions {
 namespace {
+
+// Term-file blocks kept in memory while an import runs (8 MB at the usual block size).
+constexpr int kImportCacheSlots = 1024;
 
 FormatImportMethod g_format_method = nullptr;
 
@@ -88,6 +93,10 @@ bool RunImport(storage::Database* db, const ImportRequest& request, long* import
     flags |= kImportNoAutoCreate;
   }
   ImportSession session = StartSession(db, flags, request.Ignore, request.Source);
+  // A bulk import touches most term blocks again and again: a large cache for its duration
+  // saves most of their reads and writes, as reindexing does.
+  const bool cached = search::IsIndexOpen(db->Index) &&
+                      search::SetCacheSlots(&db->Index, kImportCacheSlots);
 
   std::string temporary;
   if (request.Source.empty() && method != ImportMethod::kDbf) {
@@ -108,6 +117,7 @@ bool RunImport(storage::Database* db, const ImportRequest& request, long* import
     RunMethod(&session, request, request.Source);
   }
 
+  if (cached) (void)search::SetCacheSlots(&db->Index, search::kDefaultCacheSlots);
   const std::uint32_t elapsed = platform::TickCount() - started;
   app::LogMessage(app::kLogTimes, kMsgSeconds, {static_cast<unsigned long>(elapsed / 1000)});
   if (!was_batch) db->Flags &= static_cast<std::uint16_t>(~storage::kDbBatch);
