@@ -120,13 +120,13 @@ bool Improper(unsigned code, unsigned* improper_code) {
   return false;
 }
 
-// The field specification before the operator; 0 when it is acceptable.
-unsigned ReadFieldSpec(const QueryOptions& options, std::string_view spec, SearchClause* c) {
-  spec = Trim(spec);
-  if (spec.empty()) return 0;
-  if (spec[0] == '(') {
+// The field or index type named before the operator; 0 when it is acceptable.
+unsigned ReadFieldSpec(const QueryOptions& options, std::string_view named, SearchClause* c) {
+  named = Trim(named);
+  if (named.empty()) return 0;
+  if (named[0] == '(') {
     for (int kind = 0; kind < values::kKindCount; ++kind) {
-      if (values::EqualNoCase(spec, values::ValueKindName(kind))) {
+      if (values::EqualNoCase(named, values::ValueKindName(kind))) {
         c->IndexType = kind;
         c->FieldGiven = true;
         return 0;
@@ -134,9 +134,10 @@ unsigned ReadFieldSpec(const QueryOptions& options, std::string_view spec, Searc
     }
     return kDiagNotIndexTypeName;
   }
-  if (!(values::IsLetterChar(spec[0]) || values::IsDigitChar(spec[0]) || spec[0] == '_')) return 0;
+  if (!(values::IsLetterChar(named[0]) || values::IsDigitChar(named[0]) || named[0] == '_'))
+    return 0;
   for (const SearchFieldType& type : options.FieldTypes) {
-    if (!values::EqualNoCase(type.Name, spec)) continue;
+    if (!values::EqualNoCase(type.Name, named)) continue;
     c->FieldName = std::string(type.Name);
     c->FieldCode = type.Code;
     c->IndexType = FieldIndexType(type.DataTypeWord);
@@ -198,18 +199,18 @@ bool Parse(const QueryOptions& options, Connective join, std::string_view text,
   c.IndexType = -1;
   const std::string lowered = values::LowerCase(text);
   const std::string_view all = lowered;
-  std::string_view spec;
+  std::string_view named;
   std::string_view value = all;
   const std::size_t op_at = all.find_first_of("<=>");
   if (op_at != std::string_view::npos) {
     std::size_t op_length = 1;
     if (op_at + 1 < all.size() && IsOperatorChar(all[op_at + 1])) op_length = 2;
     c.Op = OperatorFor(all.substr(op_at, op_length));
-    spec = all.substr(0, op_at);
+    named = all.substr(0, op_at);
     value = all.substr(op_at + op_length);
     c.Head = std::string(all.substr(0, op_at + op_length));
   }
-  if (const unsigned code = ReadFieldSpec(options, spec, &c); code != 0) {
+  if (const unsigned code = ReadFieldSpec(options, named, &c); code != 0) {
     return Improper(code, improper_code);
   }
   value = Trim(value);

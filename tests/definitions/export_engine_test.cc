@@ -60,11 +60,11 @@ class ExportTest : public DefinitionFilesTest {
   }
 
   // Writes the record and appends its number to the hit list.
-  std::uint32_t Add(const RecordSpec& spec) {
+  std::uint32_t Add(const RecordSpec& wanted) {
     storage::StoredRecord record;
-    record.RecordType = std::string(spec.Type);
-    record.RecordName = std::string(spec.Name);
-    for (const FieldSpec& field : spec.Fields) {
+    record.RecordType = std::string(wanted.Type);
+    record.RecordName = std::string(wanted.Name);
+    for (const FieldSpec& field : wanted.Fields) {
       storage::StoredField stored;
       stored.TypeCode = FieldTypeCode(field.Type);
       stored.DataType = kTextWord;
