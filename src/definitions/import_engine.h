@@ -71,8 +71,10 @@ void ImportSeparated(ImportSession* session, std::string_view path, std::string_
 void ImportSimple(ImportSession* session, std::string_view path, std::string_view record_type);
 
 // The values of one comma or tab separated line: a value beginning with '"' runs to the next
-// unescaped '"' with escape sequences decoded, and what follows it up to the separator is
-// dropped. *unterminated is set when a quoted value has no closing quotation mark.
+// unescaped '"' with escape sequences decoded, and blanks after it up to the separator are
+// dropped. When other text follows the closing mark, the mark did not enclose the value (a title
+// that begins with a quotation, say) and the value is taken as it stands in the line.
+// *unterminated is set when a quoted value has no closing quotation mark.
 [[nodiscard]] std::vector<std::string> SplitSeparatedLine(std::string_view line, char separator,
                                                           bool* unterminated);
 

@@ -36,6 +36,7 @@ std::vector<std::string> SplitSeparatedLine(std::string_view line, char separato
   for (;;) {
     std::string value;
     if (pos < line.size() && line[pos] == '"') {
+      const std::size_t start = pos;
       ++pos;
       while (pos < line.size() && line[pos] != '"') {
         if (line[pos] == '\\') {
@@ -44,13 +45,18 @@ std::vector<std::string> SplitSeparatedLine(std::string_view line, char separato
           value.push_back(line[pos++]);
         }
       }
-      if (pos >= line.size()) {
-        *unterminated = true;
-      } else {
+      const bool closed = pos < line.size();
+      if (closed) {
         ++pos;
+      } else {
+        *unterminated = true;
       }
       const std::size_t next = line.find(separator, pos);
-      pos = next == std::string_view::npos ? line.size() : next;
+      const std::size_t end = next == std::string_view::npos ? line.size() : next;
+      if (closed && !IsBlankLine(line.substr(pos, end - pos))) {
+        value.assign(line.substr(start, end - start));
+      }
+      pos = end;
     } else {
       const std::size_t next = line.find(separator, pos);
       const std::size_t end = next == std::string_view::npos ? line.size() : next;
@@ -69,9 +75,13 @@ void ImportSeparated(ImportSession* session, std::string_view path, std::string_
   TextSource source;
   if (!OpenTextSource(path, &source)) return;
   ImportRecord record;
+  std::string line;
   while (!session->Ended && ReadLine(&source)) {
+    // A line longer than MaxLine is still one record: its pieces are joined again.
+    line = source.Line;
+    while (source.Cut && ReadLine(&source)) line += source.Line;
     bool unterminated = false;
-    std::vector<std::string> values = SplitSeparatedLine(source.Line, separator, &unterminated);
+    std::vector<std::string> values = SplitSeparatedLine(line, separator, &unterminated);
     if (unterminated) {
       app::LogDiagnostic(kDiagUnterminatedQuote, static_cast<unsigned long>(source.LineNumber));
     }

@@ -137,6 +137,7 @@ bool ReadLine(TextSource* source) {
     ++end;
   }
   source->Line.assign(text, pos, end - pos);
+  source->Cut = false;
   if (end < text.size()) {
     const char c = text[end];
     if (c == '\r' || c == '\n') {
@@ -145,6 +146,8 @@ bool ReadLine(TextSource* source) {
       if (end < text.size() && text[end] == pair) ++end;
     } else if (c == '\0' || c == '\x0B') {
       ++end;
+    } else {
+      source->Cut = true;
     }
   }
   source->Pos = end;

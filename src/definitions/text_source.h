@@ -27,6 +27,7 @@ struct TextSource {
   std::size_t Pos = 0;          // where the next line begins
   long LineNumber = 0;          // of the line last read, from 1
   std::string Line;             // the line last read, without its end
+  bool Cut = false;             // Line is a MaxLine piece and the line goes on in the next
   std::size_t MaxLine = 16384;  // pieces of a longer line hold MaxLine - 1 bytes
   bool Open = false;
 };

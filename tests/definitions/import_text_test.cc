@@ -25,7 +25,9 @@ TEST(SplitSeparatedLine, QuotingAndEscapes) {
       {"\"x, y\",z", {"x, y", "z"}, false},
       {"\"say \\\"hi\\\"\",2", {"say \"hi\"", "2"}, false},
       {"\"a\\tb\\65\",c", {"a\tbA", "c"}, false},
-      {"\"kept\" dropped,next", {"kept", "next"}, false},
+      {"\"kept\"  ,next", {"kept", "next"}, false},
+      // A quotation that only opens the value does not enclose it: nothing is dropped.
+      {"\"Dune\" and after,next", {"\"Dune\" and after", "next"}, false},
       {"\"open, to the end", {"open, to the end"}, true},
       {"", {""}, false},
   };
@@ -70,6 +72,15 @@ TEST_F(ImportTest, TabSeparatedKeepsCommas) {
   const std::string path = Write("p.txt", "Austen, Jane\t12\t12/16/1775\n");
   EXPECT_EQ(1, Import(ImportMethod::kTabSeparated, path, "Person"));
   EXPECT_EQ((Rows{{"Author=Austen, Jane", "Score=12", "Born=12/16/1775"}}), AllFields());
+}
+
+TEST_F(ImportTest, ALineLongerThanMaxLineIsStillOneRecord) {
+  app::Settings().MaxLine = 8;
+  const std::string path = Write("long.txt", "Austen, Jane\t12\t12/16/1775\nBy\t3\n");
+  EXPECT_EQ(2, Import(ImportMethod::kTabSeparated, path, "Person"));
+  EXPECT_EQ((Rows{{"Author=Austen, Jane", "Score=12", "Born=12/16/1775"},
+                  {"Author=By", "Score=3", "Born="}}),
+            AllFields());
 }
 
 TEST_F(ImportTest, SimpleRecordsAreSeparatedByBlankLines) {
