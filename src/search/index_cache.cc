@@ -37,6 +37,7 @@ int FreeSlot(BlockCache* cache, const TermFile& file, int keep_slot) {
   if (chosen == keep_slot) chosen = (chosen + 1) % count;
   CacheSlot& slot = cache->Slots[static_cast<std::size_t>(chosen)];
   if (!WriteSlot(&slot, file)) return -1;
+  cache->SlotOf[slot.Block] = -1;
   slot.Block = 0;
   return chosen;
 }
@@ -46,12 +47,11 @@ int FreeSlot(BlockCache* cache, const TermFile& file, int keep_slot) {
 void ResetCache(BlockCache* cache, int count, std::uint16_t block_size) {
   cache->Slots.assign(static_cast<std::size_t>(std::max(count, kMinCacheSlots)), CacheSlot{});
   for (CacheSlot& slot : cache->Slots) slot.Bytes.assign(block_size, 0);
+  cache->SlotOf.assign(kMaxTermBlocks + 1, -1);
 }
 
 int CachedBlock(BlockCache* cache, const TermFile& file, std::uint16_t number, int keep_slot) {
-  for (std::size_t i = 0; i < cache->Slots.size(); ++i) {
-    if (cache->Slots[i].Block == number && number != 0) return static_cast<int>(i);
-  }
+  if (number != 0 && cache->SlotOf[number] >= 0) return cache->SlotOf[number];
   if (number == 0 || number >= file.BlockCount) {
     app::LogDiagnostic(kDiagTermLinkDamaged, number);
     return -1;
@@ -70,6 +70,7 @@ int CachedBlock(BlockCache* cache, const TermFile& file, std::uint16_t number, i
   }
   slot.Block = number;
   slot.Dirty = false;
+  cache->SlotOf[number] = index;
   return index;
 }
 
@@ -97,6 +98,7 @@ int NewTermBlock(BlockCache* cache, TermFile* file, std::uint16_t depth, int kee
   file->BlockCount += 1;
   slot.Block = block;
   slot.Dirty = true;
+  cache->SlotOf[block] = index;
   *number = block;
   return index;
 }

@@ -33,6 +33,9 @@ struct CacheSlot {
 
 struct BlockCache {
   std::vector<CacheSlot> Slots;
+  // The slot of each cached block by block number, -1 when not cached: an import runs with a
+  // thousand slots, and searching them one by one for every lookup cost a fifth of its time.
+  std::vector<std::int32_t> SlotOf;
   std::uint64_t Reads = 0;  // blocks read from the file, for the benchmarks
 };
 
