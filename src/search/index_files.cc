@@ -34,6 +34,10 @@ std::string WithExtension(std::string_view path, unsigned extension_message) {
   return result;
 }
 
+// Occurrence pages (4 KB) held for each term cache slot: an import's 1024 slots hold 64 MB, enough
+// for the whole occurrence file of a database of a hundred thousand records.
+constexpr std::size_t kPagesPerCacheSlot = 16;
+
 platform::Access AccessOf(IndexMode mode) {
   return mode == IndexMode::kReadOnly ? platform::Access::kRead : platform::Access::kReadWrite;
 }
@@ -232,6 +236,10 @@ bool FlushIndex(Index* index) {
     }
   }
   if (!WriteBackCache(&index->Cache, index->Terms)) ok = false;
+  if (!WriteBackPages(&index->Occurrences.Pages, index->Occurrences.File)) {
+    app::LogDiagnostic(kDiagOccurrenceWrite, 0);
+    ok = false;
+  }
   std::array<std::uint8_t, kTermHeaderSize> header = EncodeHeader(*index);
   if (!platform::WriteAt(index->Terms.File, 0, header)) {
     app::LogDiagnostic(kDiagHeaderWrite);
@@ -252,6 +260,8 @@ bool CloseIndex(Index* index) {
   for (IndexTable& table : index->Tables) table = IndexTable{};
   index->Cache = BlockCache{};
   index->Occurrences.FreeList.fill(FreeOccurrence{});
+  index->Occurrences.Pages = OccurrencePages{};
+  index->Occurrences.Tails.clear();
   return ok;
 }
 
@@ -259,7 +269,10 @@ bool SetCacheSlots(Index* index, int count) {
   bool ok = index->Mode == IndexMode::kReadOnly || WriteBackCache(&index->Cache, index->Terms);
   if (!ok) return false;
   ResetCache(&index->Cache, count, index->Terms.BlockSize);
-  return true;
+  // The occurrence pages grow and shrink with the term cache: a large cache means bulk work.
+  return SetPageCount(&index->Occurrences.Pages, index->Occurrences.File,
+                      std::max(kDefaultOccurrencePages,
+                               static_cast<std::size_t>(std::max(count, 0)) * kPagesPerCacheSlot));
 }
 
 }  // namespace search

@@ -117,7 +117,8 @@ struct Index {
 // the files. False when the flush failed; the index is closed either way.
 bool CloseIndex(Index* index);
 
-// Writes back dirty blocks and gives the cache `count` slots (at least kMinCacheSlots).
+// Writes back dirty blocks and gives the cache `count` slots (at least kMinCacheSlots), and the
+// occurrence file as many pages in proportion.
 [[nodiscard]] bool SetCacheSlots(Index* index, int count);
 
 [[nodiscard]] inline bool IsIndexOpen(const Index& index) {

@@ -48,12 +48,12 @@ bool Fail(unsigned code, std::uint32_t offset) {
 bool LoadBlock(const OccurrenceFile& occ, std::uint32_t offset, LoadedBlock* block,
                std::uint32_t append = kNoRecords, std::vector<std::uint8_t>* appended = nullptr) {
   std::uint64_t size = 0;
-  if (!platform::FileSize(occ.File, &size)) return Fail(kDiagOccurrenceRead, offset);
+  if (!PagedFileSize(&occ.Pages, occ.File, &size)) return Fail(kDiagOccurrenceRead, offset);
   if (std::uint64_t{offset} + kOccurrenceHeaderSize > size) {
     return Fail(kDiagOccurrencePastEnd, offset);
   }
   std::array<std::uint8_t, kOccurrenceHeaderSize> head{};
-  if (!platform::ReadExactAt(occ.File, offset, head)) return Fail(kDiagOccurrenceRead, offset);
+  if (!PagedRead(&occ.Pages, occ.File, offset, head)) return Fail(kDiagOccurrenceRead, offset);
   OccurrenceHeader header = DecodeOccurrenceHeader(head);
   if (header.Used == 0) return Fail(kDiagOccurrenceFree, offset);
   if (header.Used < kOccurrenceHeaderSize || header.Capacity < header.Used) {
@@ -63,7 +63,7 @@ bool LoadBlock(const OccurrenceFile& occ, std::uint32_t offset, LoadedBlock* blo
     return Fail(kDiagOccurrencePastEnd, offset);
   }
   std::vector<std::uint8_t> list(header.Used - kOccurrenceHeaderSize);
-  if (!platform::ReadExactAt(occ.File, offset + kOccurrenceHeaderSize, list)) {
+  if (!PagedRead(&occ.Pages, occ.File, offset + kOccurrenceHeaderSize, list)) {
     return Fail(kDiagOccurrenceRead, offset);
   }
   if (appended != nullptr && append != kNoRecords && header.Packed == occ.Packed &&
@@ -123,7 +123,7 @@ int AppendRemembered(OccurrenceFile* occ, std::uint32_t offset, OccurrenceTail* 
   if (raise_run) {
     const std::uint8_t count = static_cast<std::uint8_t>(known->Tail.RunCount + 1);
     const std::uint64_t at = std::uint64_t{offset} + kOccurrenceHeaderSize + known->Tail.RunCountAt;
-    if (!platform::WriteAt(occ->File, at, std::span<const std::uint8_t>(&count, 1))) return -1;
+    if (!PagedWrite(&occ->Pages, occ->File, at, std::span<const std::uint8_t>(&count, 1))) return -1;
     known->Tail.RunCount = count;
     known->Tail.Last = record;
     return 1;
@@ -132,8 +132,8 @@ int AppendRemembered(OccurrenceFile* occ, std::uint32_t offset, OccurrenceTail* 
   const std::uint32_t used = known->Used + static_cast<std::uint32_t>(added.size());
   std::array<std::uint8_t, 4> used_field{};
   Store32(used_field.data(), used | kOccurrencePackedBit);
-  if (!platform::WriteAt(occ->File, std::uint64_t{offset} + known->Used, added) ||
-      !platform::WriteAt(occ->File, std::uint64_t{offset} + 4, used_field)) {
+  if (!PagedWrite(&occ->Pages, occ->File, std::uint64_t{offset} + known->Used, added) ||
+      !PagedWrite(&occ->Pages, occ->File, std::uint64_t{offset} + 4, used_field)) {
     return -1;
   }
   const bool run = record - known->Tail.Last == 1;
@@ -152,7 +152,7 @@ bool WriteNewBlock(OccurrenceFile* occ, std::span<const std::uint8_t> list, std:
   for (FreeOccurrence& pair : occ->FreeList) {
     if (pair.Capacity < capacity) continue;
     std::vector<std::uint8_t> image = BlockImage(*occ, pair.Capacity, list, 0);
-    if (!platform::WriteAt(occ->File, pair.Offset, image)) {
+    if (!PagedWrite(&occ->Pages, occ->File, pair.Offset, image)) {
       return Fail(kDiagOccurrenceWrite, pair.Offset);
     }
     *offset = pair.Offset;
@@ -162,13 +162,13 @@ bool WriteNewBlock(OccurrenceFile* occ, std::span<const std::uint8_t> list, std:
   }
   for (;;) {
     std::uint64_t end = 0;
-    if (!platform::FileSize(occ->File, &end)) return Fail(kDiagOccurrenceWrite, 0);
+    if (!PagedFileSize(&occ->Pages, occ->File, &end)) return Fail(kDiagOccurrenceWrite, 0);
     // Offsets share the term value with the single-record bit.
     if (end + capacity > kRecordMask) return Fail(kDiagOccurrenceWrite, 0);
     // The whole capacity is written, not only the list, so that a full disk shows now rather than
     // when a later list grows into a hole.
     std::vector<std::uint8_t> image = BlockImage(*occ, capacity, list, capacity);
-    if (platform::WriteAt(occ->File, end, image)) {
+    if (PagedWrite(&occ->Pages, occ->File, end, image)) {
       *offset = static_cast<std::uint32_t>(end);
       RememberTail(occ, *offset, capacity, list);
       return true;
@@ -182,7 +182,7 @@ void FreeBlock(OccurrenceFile* occ, std::uint32_t offset, std::uint32_t capacity
   ForgetTail(occ, offset);
   std::array<std::uint8_t, kOccurrenceHeaderSize> head{};
   EncodeOccurrenceHeader(OccurrenceHeader{capacity, 0, false}, head);
-  if (!platform::WriteAt(occ->File, offset, head)) {
+  if (!PagedWrite(&occ->Pages, occ->File, offset, head)) {
     // The block stays marked in use; it is only lost space.
     app::LogDiagnostic(kDiagOccurrenceWrite, offset);
     return;
@@ -213,7 +213,7 @@ bool StoreBytes(OccurrenceFile* occ, const LoadedBlock& block, std::span<const s
                 std::uint32_t* new_value) {
   if (kOccurrenceHeaderSize + list.size() <= block.Header.Capacity) {
     std::vector<std::uint8_t> image = BlockImage(*occ, block.Header.Capacity, list, 0);
-    if (!platform::WriteAt(occ->File, block.Offset, image)) {
+    if (!PagedWrite(&occ->Pages, occ->File, block.Offset, image)) {
       ForgetTail(occ, block.Offset);
       return Fail(kDiagOccurrenceWrite, block.Offset);
     }
@@ -321,13 +321,13 @@ bool ScanOccurrenceFreeSpace(OccurrenceFile* occ, const std::function<bool(unsig
   if (occ->ReadOnly) return true;
   occ->FreeList.fill(FreeOccurrence{});
   std::uint64_t size = 0;
-  if (!platform::FileSize(occ->File, &size)) return Fail(kDiagOccurrenceRead, 0);
+  if (!PagedFileSize(&occ->Pages, occ->File, &size)) return Fail(kDiagOccurrenceRead, 0);
   std::size_t found = 0;
   std::uint64_t offset = 0;
   while (offset < size && found < kFreeListSlots) {
     if (progress && !progress(static_cast<unsigned>(50 + offset * 50 / size))) return true;
     std::array<std::uint8_t, kOccurrenceHeaderSize> head{};
-    if (size - offset < kOccurrenceHeaderSize || !platform::ReadExactAt(occ->File, offset, head)) {
+    if (size - offset < kOccurrenceHeaderSize || !PagedRead(&occ->Pages, occ->File, offset, head)) {
       return Fail(kDiagOccurrenceDamaged, static_cast<std::uint32_t>(offset));
     }
     OccurrenceHeader header = DecodeOccurrenceHeader(head);

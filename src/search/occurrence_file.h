@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "search/occurrence_pages.h"
 #include "search/packed_list.h"
 
 namespace search {
@@ -50,6 +51,8 @@ struct OccurrenceFile {
   // A read-only file keeps none.
   std::array<FreeOccurrence, kFreeListSlots> FreeList{};
   std::unordered_map<std::uint32_t, OccurrenceTail> Tails;  // by block offset
+  // Every read and write of File goes through these; reading fills them, hence mutable.
+  mutable OccurrencePages Pages;
 };
 
 // The record numbers of a term's value: the one number of a single-record value, or the list of

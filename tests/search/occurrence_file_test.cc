@@ -69,6 +69,7 @@ TEST_F(OccurrenceTest, SecondRecordMakesBlockAndLosingItFreesIt) {
 
   ASSERT_TRUE(RemoveTerm(&F.Idx, 0, StoredKey("apple"), 6));
   EXPECT_EQ(SingleRecordValue(5), ValueOf("apple"));
+  ASSERT_TRUE(FlushIndex(&F.Idx));
   occ = ReadBytes(F.Paths.Occurrence);
   EXPECT_EQ(0u, HeaderAt(occ, offset).Used);
   EXPECT_EQ(32u, HeaderAt(occ, offset).Capacity);
@@ -165,14 +166,18 @@ TEST(OccurrenceDamage, BlocksPastTheEndOrFreeAreRefused) {
     std::uint32_t value = 0;
     EXPECT_FALSE(AddOccurrence(&f.Idx.Occurrences, c.Value, 9, &value));
   }
+  // Damage is written to the file behind the open index, which is then opened again: an open
+  // index keeps the pages it has read.
   // A capacity reaching past the end of the file.
   std::array<std::uint8_t, 8> head{};
   EncodeOccurrenceHeader(OccurrenceHeader{1000, 14, true}, head);
   ASSERT_TRUE(platform::WriteAt(f.Idx.Occurrences.File, entry.Value, head));
+  ASSERT_TRUE(f.Reopen());
   EXPECT_FALSE(ReadOccurrences(f.Idx.Occurrences, entry.Value, &numbers));
   // A freed block read as a list.
   EncodeOccurrenceHeader(OccurrenceHeader{32, 0, false}, head);
   ASSERT_TRUE(platform::WriteAt(f.Idx.Occurrences.File, entry.Value, head));
+  ASSERT_TRUE(f.Reopen());
   EXPECT_FALSE(ReadOccurrences(f.Idx.Occurrences, entry.Value, &numbers));
   EXPECT_FALSE(RemoveTerm(&f.Idx, 0, StoredKey("a"), 1));
 }
@@ -203,6 +208,7 @@ TEST(OccurrenceScan, FindsFreeBlocksAndStopsAtDamage) {
   // A zero capacity would never advance the walk: the scan stops there.
   std::array<std::uint8_t, 8> zero{};
   ASSERT_TRUE(platform::WriteAt(f.Idx.Occurrences.File, 64, zero));
+  ASSERT_TRUE(f.Reopen());
   EXPECT_FALSE(ScanOccurrenceFreeSpace(&f.Idx.Occurrences, nullptr));
   EXPECT_EQ(32u, f.Idx.Occurrences.FreeList[0].Offset);
 
