@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "definitions/escape_sequences.h"
+
 namespace commands {
 namespace {
 
@@ -58,70 +60,6 @@ std::string ReadCommandName(std::string_view text, std::size_t* pos) {
   return std::string(text.substr(start, at - start));
 }
 
-void DecodeEscape(std::string_view text, std::size_t* pos, std::string* out) {
-  std::size_t at = *pos + 1;  // past the backslash
-  if (at >= text.size()) {
-    *pos = at;
-    return;
-  }
-  const char c = text[at];
-  if (c >= '0' && c <= '9') {
-    unsigned code = 0;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-      const unsigned next = code * 10 + static_cast<unsigned>(text[at] - '0');
-      if (next > 255) break;
-      code = next;
-      ++at;
-    }
-    out->push_back(static_cast<char>(code));
-    *pos = at;
-    return;
-  }
-  switch (c) {
-    case 'a':
-      out->push_back('\a');
-      break;
-    case 'b':
-      out->push_back('\b');
-      break;
-    case 'f':
-      out->push_back('\f');
-      break;
-    case 'n':
-      out->push_back('\n');
-      break;
-    case 'r':
-      out->push_back('\r');
-      break;
-    case 's':
-      out->push_back(' ');
-      break;
-    case 't':
-      out->push_back('\t');
-      break;
-    case 'v':
-      out->push_back('\v');
-      break;
-    default:
-      out->push_back(c);
-      break;
-  }
-  *pos = at + 1;
-}
-
-std::string DecodeEscapes(std::string_view text) {
-  std::string out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (text[at] == '\\') {
-      DecodeEscape(text, &at, &out);
-    } else {
-      out.push_back(text[at++]);
-    }
-  }
-  return out;
-}
-
 bool ReadArgumentList(std::string_view text, char list_separator, std::size_t* pos,
                       std::vector<std::string>* arguments) {
   std::size_t at = *pos;
@@ -136,7 +74,7 @@ bool ReadArgumentList(std::string_view text, char list_separator, std::size_t* p
       ++at;
       while (at < text.size() && text[at] != close) {
         if (text[at] == '\\') {
-          DecodeEscape(text, &at, &argument);
+          definitions::DecodeEscapeAt(text, &at, &argument, definitions::EscapeRules::kCommands);
         } else {
           argument.push_back(text[at++]);
         }

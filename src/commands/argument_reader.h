@@ -29,13 +29,6 @@ inline constexpr std::size_t kMaxNameLength = 31;
 [[nodiscard]] bool ReadArgumentList(std::string_view text, char list_separator, std::size_t* pos,
                                     std::vector<std::string>* arguments);
 
-// Decodes the backslash escape that starts at text[*pos] == '\\', appending its character to
-// *out and moving *pos past it: \a \b \f \n \r \s \t \v, a backslash and decimal digits (the
-// character of that code; digits are taken while the code stays below 256), or a backslash and
-// any other character (that character). A backslash that ends the text is dropped.
-void DecodeEscape(std::string_view text, std::size_t* pos, std::string* out);
-// Every escape of `text` decoded.
-[[nodiscard]] std::string DecodeEscapes(std::string_view text);
 
 // A decimal integer argument: leading white space, an optional sign, then digits up to the first
 // other character. No digits, or a number outside int, gives 0.

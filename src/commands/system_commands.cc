@@ -14,6 +14,7 @@
 #include "commands/handlers.h"
 #include "commands/seams.h"
 #include "commands/shell_state.h"
+#include "definitions/escape_sequences.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "storage/file_names.h"
@@ -183,7 +184,7 @@ CommandResult Insert() {
              !Hooks().AskText(TextPrompt::kInsertText, kMaxInsertText, &text)) {
     return CommandResult::kDone;
   }
-  if (Hooks().TypeText != nullptr) Hooks().TypeText(DecodeEscapes(text));
+  if (Hooks().TypeText != nullptr) Hooks().TypeText(definitions::DecodeEscapes(text, definitions::EscapeRules::kCommands));
   return CommandResult::kDone;
 }
 

@@ -61,10 +61,4 @@ struct ExportFormat {
 // 357 when a write falls short.
 [[nodiscard]] bool WriteExportFormatFile(std::string_view path, const ExportFormat& format);
 
-// The escape sequence at text[*pos] (just after a backslash) appended to *out; *pos moves past
-// it. Decimal digits give the character of that code, a b f n r s t v give 7 8 12 10 13 32 9
-// 11, any other character stands for itself. A backslash ending the text gives nothing.
-void AppendEscape(std::string_view text, std::size_t* pos, std::string* out);
-[[nodiscard]] std::string DecodeExportEscapes(std::string_view text);
-
 }  // namespace definitions

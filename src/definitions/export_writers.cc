@@ -3,6 +3,7 @@
 #include "definitions/export_format.h"
 #include "definitions/export_settings.h"
 #include "definitions/field_type.h"
+#include "definitions/escape_sequences.h"
 #include "definitions/import_convert.h"
 #include "platform/codepage.h"
 #include "values/case_table.h"
@@ -106,8 +107,7 @@ std::string ExpandFormatText(std::string_view format_text, const ExportRecord& r
   while (i < format_text.size()) {
     const char c = format_text[i];
     if (c == '\\') {
-      ++i;
-      AppendEscape(format_text, &i, &out);
+      DecodeEscapeAt(format_text, &i, &out);
     } else if (c == '{') {
       const std::size_t close = format_text.find('}', i + 1);
       const std::size_t end = close == std::string_view::npos ? format_text.size() : close;

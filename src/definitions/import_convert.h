@@ -1,6 +1,5 @@
-// Character work of import and export: the DOS and Macintosh conversions chosen by the user, the
-// scrambling of natural files and the backslash escape sequences of the characters to ignore,
-// quoted comma separated values and format files.
+// Character work of import and export: the DOS and Macintosh conversions chosen by the user and
+// the scrambling of natural files.
 #pragma once
 
 #include <array>
@@ -26,11 +25,5 @@ void DosToWindows(std::string* text);
 // bits exclusive-ored with 0x16 and 0x19 in turn; CR, LF and 0x1A restart the turn. Applying it
 // twice gives the text back.
 void NaturalScramble(std::string* text);
-
-// Decodes one escape sequence beginning with the backslash at text[*pos] and appends its
-// character; *pos moves past it. A backslash at the very end stands for itself.
-void DecodeEscapeAt(std::string_view text, std::size_t* pos, std::string* out);
-// A whole text with its escape sequences decoded.
-[[nodiscard]] std::string DecodeEscapes(std::string_view text);
 
 }  // namespace definitions

@@ -11,6 +11,7 @@
 #include "definitions/data_type.h"
 #include "definitions/definition_set.h"
 #include "definitions/field_editor.h"
+#include "definitions/escape_sequences.h"
 #include "definitions/import_convert.h"
 #include "definitions/record_type.h"
 #include "platform/system.h"

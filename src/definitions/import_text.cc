@@ -6,7 +6,7 @@
 #include "app/activity_log.h"
 #include "app/messages.h"
 #include "definitions/data_type.h"
-#include "definitions/import_convert.h"
+#include "definitions/escape_sequences.h"
 #include "definitions/import_engine.h"
 #include "definitions/text_source.h"
 #include "platform/paths.h"

@@ -69,31 +69,6 @@ TEST(ReadArgumentList, Cases) {
   }
 }
 
-struct EscapeCase {
-  std::string_view Text;
-  std::string_view Decoded;
-};
-
-const EscapeCase kEscapeCases[] = {
-    {"\\a\\b\\f\\n\\r\\s\\t\\v", "\a\b\f\n\r \t\v"},
-    {"\\65\\66", "AB"},
-    {"\\0659", "A9"},  // digits are taken while the code stays below 256
-    {"\\300",
-     "\x1e"
-     "0"},  // 300 is too large: \30 then the digit 0
-    {"\\255", "\xff"},
-    {"\\q\\\\\\'", "q\\'"},  // any other character stands for itself
-    {"end\\", "end"},        // a final backslash is dropped
-    {"plain", "plain"},
-};
-
-TEST(DecodeEscapes, Cases) {
-  for (const EscapeCase& c : kEscapeCases) {
-    SCOPED_TRACE(c.Text);
-    EXPECT_EQ(c.Decoded, DecodeEscapes(c.Text));
-  }
-}
-
 struct NameCase {
   std::string_view Text;
   std::string_view Name;

@@ -53,7 +53,7 @@ TEST(ExpandFormatText, Placeholders) {
       {"{Title", "Dune"},  // an unclosed placeholder runs to the end
       {"a\\{Title}b", "a{Title}b"},
       {"\\t\\65\\s\\\\\\r\\n", "\tA \\\r\n"},
-      {"x\\", "x"},
+      {"x\\", "x\\"},  // a final backslash is kept, as import keeps it
   };
   const ExportRecord record = Book();
   for (const Case& c : cases) {

@@ -172,8 +172,6 @@ TEST(ImportConvert, CharacterTables) {
     c.Convert(&text);
     EXPECT_EQ(c.Out, text);
   }
-  EXPECT_EQ("a\tb A\\", DecodeEscapes("a\\tb\\s\\65\\\\"));
-  EXPECT_EQ("end\\", DecodeEscapes("end\\"));
 }
 
 struct FinishCase {
