@@ -5,6 +5,7 @@
 
 #include "app/settings.h"
 #include "app/show_message.h"
+#include "definitions/text_source.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/paths.h"
@@ -36,32 +37,6 @@ ReadResult ReadTextFile(std::string_view path, std::string* text) {
 // the two in either order, a zero byte or 0x0B; a line longer than MaxLine comes in pieces of
 // MaxLine less one. (Stands in for the text source until it exists; Write and Word documents and
 // compressed files are not recognised here.)
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  const std::size_t max_line = app::Settings().MaxLine;
-  const std::size_t piece = max_line > 1 ? max_line - 1 : 1;
-  std::vector<std::string_view> lines;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t end = i;
-    while (end < text.size() && end - i < piece) {
-      const char c = text[end];
-      if (c == '\r' || c == '\n' || c == '\0' || c == '\x0B') break;
-      ++end;
-    }
-    lines.push_back(text.substr(i, end - i));
-    i = end;
-    if (i >= text.size()) break;
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      ++i;
-      if (i < text.size() && (text[i] == '\r' || text[i] == '\n') && text[i] != c) ++i;
-    } else if (c == '\0' || c == '\x0B') {
-      ++i;
-    }
-  }
-  return lines;
-}
-
 bool IsCommentOrEmpty(std::string_view line) {
   return line.empty() || line[0] == ';' || line[0] == '#';
 }
@@ -95,7 +70,7 @@ std::string AttributeFilePath(std::string_view directory, std::string_view type_
 
 std::string MakeStringList(std::string_view text) {
   std::string list;
-  for (std::string_view line : SplitLines(text)) {
+  for (std::string_view line : SplitTextLines(text, app::Settings().MaxLine)) {
     if (IsCommentOrEmpty(line)) continue;
     list.append(line);
     list.push_back('\0');
@@ -136,7 +111,7 @@ bool LoadCommentText(std::string_view path, std::string* text) {
     return false;
   }
   std::string kept;
-  for (std::string_view line : SplitLines(contents)) {
+  for (std::string_view line : SplitTextLines(contents, app::Settings().MaxLine)) {
     if (IsCommentOrEmpty(line)) continue;
     kept.append(line);
     kept.append("\r\n");

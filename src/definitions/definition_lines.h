@@ -1,6 +1,5 @@
 // Lines of the text files that hold definitions (definition files of this program and of the
-// older generation). Stands in for the text source reader until it exists: lines end at carriage
-// return, line feed or a pair of the two, and a line longer than MaxLine comes in pieces.
+// older generation), split as the text source splits every text file.
 #pragma once
 
 #include <string>

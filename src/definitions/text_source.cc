@@ -127,17 +127,24 @@ bool OpenTextBytes(std::string_view path, std::string_view bytes, TextSource* so
 bool ReadLine(TextSource* source) {
   if (!source->Open) return false;
   const std::string& text = source->Text;
-  std::size_t pos = source->Pos;
-  if (pos >= text.size()) return false;
-  const std::size_t limit = source->MaxLine - 1;
+  if (source->Pos >= text.size()) return false;
+  const TextLine line = NextTextLine(text, source->Pos, source->MaxLine);
+  source->Line.assign(text, source->Pos, line.Length);
+  source->Cut = line.Cut;
+  source->Pos = line.Next;
+  ++source->LineNumber;
+  return true;
+}
+
+TextLine NextTextLine(std::string_view text, std::size_t pos, std::size_t max_line) {
+  const std::size_t limit = max_line > 1 ? max_line - 1 : 1;
   std::size_t end = pos;
   while (end < text.size() && end - pos < limit) {
     const char c = text[end];
     if (c == '\r' || c == '\n' || c == '\0' || c == '\x0B') break;
     ++end;
   }
-  source->Line.assign(text, pos, end - pos);
-  source->Cut = false;
+  TextLine line{end - pos, end, false};
   if (end < text.size()) {
     const char c = text[end];
     if (c == '\r' || c == '\n') {
@@ -147,12 +154,22 @@ bool ReadLine(TextSource* source) {
     } else if (c == '\0' || c == '\x0B') {
       ++end;
     } else {
-      source->Cut = true;
+      line.Cut = true;
     }
   }
-  source->Pos = end;
-  ++source->LineNumber;
-  return true;
+  line.Next = end;
+  return line;
+}
+
+std::vector<std::string_view> SplitTextLines(std::string_view text, std::size_t max_line) {
+  std::vector<std::string_view> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const TextLine line = NextTextLine(text, pos, max_line);
+    lines.push_back(text.substr(pos, line.Length));
+    pos = line.Next;
+  }
+  return lines;
 }
 
 void CloseTextSource(TextSource* source) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace definitions {
 
@@ -48,6 +49,19 @@ struct TextSource {
 
 // The next line into source->Line; false at the end.
 [[nodiscard]] bool ReadLine(TextSource* source);
+
+// Where the line at text[pos] ends: its length, where the next one begins, and whether it was cut
+// at max_line - 1 bytes and goes on in the next.
+struct TextLine {
+  std::size_t Length = 0;
+  std::size_t Next = 0;
+  bool Cut = false;
+};
+[[nodiscard]] TextLine NextTextLine(std::string_view text, std::size_t pos, std::size_t max_line);
+
+// Every line of a text already read, split as ReadLine splits it. The views point into `text`.
+[[nodiscard]] std::vector<std::string_view> SplitTextLines(std::string_view text,
+                                                           std::size_t max_line);
 
 // Logs message 551 and releases the text.
 void CloseTextSource(TextSource* source);
