@@ -1,10 +1,10 @@
 // dBASE tables as a source of definitions: the column descriptors of the header give field
 // types, the table's file name a record type. Only the header is read; a table may be large.
 #include <algorithm>
-#include <array>
 #include <utility>
 
 #include "app/show_message.h"
+#include "definitions/dbase_header.h"
 #include "definitions/definition_import_support.h"
 #include "platform/file.h"
 #include "values/case_table.h"
@@ -15,71 +15,44 @@ namespace {
 constexpr unsigned kMsgCannotOpen = 300;
 constexpr unsigned kMsgNotDbase = 310;
 constexpr std::size_t kMaxColumns = 160;
-constexpr std::size_t kColumnNameBytes = 11;
-constexpr std::size_t kColumnTypeOffset = 11;
 
 struct Column {
   std::string Name;  // the first letter as stored, the rest in lower case
   char Type = 'C';
 };
 
-// Header and descriptor sizes by version (the first byte without its top bit); false for a
-// version that is not a dBASE table.
-bool LayoutOf(std::uint8_t first_byte, std::size_t* header, std::size_t* descriptor) {
-  switch (first_byte & 0x7F) {
-    case 0x02:
-      *header = 8;
-      *descriptor = 16;
-      return true;
-    case 0x03:
-    case 0x0B:
-    case 0x43:
-    case 0x75:
-      *header = 32;
-      *descriptor = 32;
-      return true;
-    default:
-      return false;
-  }
-}
-
-std::string ColumnName(std::span<const std::uint8_t> descriptor) {
+std::string ColumnName(std::string_view stored) {
   std::string name;
-  for (std::size_t i = 0; i < kColumnNameBytes && descriptor[i] != 0; ++i) {
-    const auto c = static_cast<unsigned char>(descriptor[i]);
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const auto c = static_cast<unsigned char>(stored[i]);
     name.push_back(static_cast<char>(i == 0 ? c : values::ToLower(c)));
   }
   return name;
 }
 
-// Reads the columns of the table at `path`. A file that cannot be opened shows message 300, one
-// with an unknown version message 310. A header cut short ends the columns where it ends.
+// Reads the columns of the table at `path`. A file that cannot be opened or read shows message
+// 300, one with an unknown version message 310. A header cut short ends the columns where it ends.
 bool ReadColumns(std::string_view path, std::vector<Column>* columns) {
   platform::File file;
-  std::array<std::uint8_t, 1> first{};
-  if (!platform::OpenFile(path, platform::Access::kRead, platform::Share::kAll, &file) ||
-      !platform::ReadExactAt(file, 0, first)) {
+  if (!platform::OpenFile(path, platform::Access::kRead, platform::Share::kAll, &file)) {
     app::ShowMessage(app::kButtonOk, kMsgCannotOpen, {path});
     return false;
   }
-  std::size_t header = 0;
-  std::size_t size = 0;
-  if (!LayoutOf(first[0], &header, &size)) {
-    app::ShowMessage(app::kButtonOk, kMsgNotDbase, {path});
-    return false;
-  }
-  std::vector<std::uint8_t> bytes(size * kMaxColumns);
-  std::size_t got = 0;
-  if (!platform::ReadAt(file, header, bytes, &got)) {
-    app::ShowMessage(app::kButtonOk, kMsgCannotOpen, {path});
-    return false;
+  DbaseTableHeader header;
+  switch (ReadDbaseHeader(file, kMaxColumns, &header)) {
+    case DbaseHeaderRead::kUnreadable:
+      app::ShowMessage(app::kButtonOk, kMsgCannotOpen, {path});
+      return false;
+    case DbaseHeaderRead::kUnknownVersion:
+      app::ShowMessage(app::kButtonOk, kMsgNotDbase, {path});
+      return false;
+    case DbaseHeaderRead::kCut:  // only the columns are wanted, and a cut header has none
+    case DbaseHeaderRead::kRead:
+      break;
   }
   std::vector<Column> read;
-  for (std::size_t at = 0; at + size <= got; at += size) {
-    const std::span<const std::uint8_t> descriptor(bytes.data() + at, size);
-    if (descriptor[0] == 0x0D || descriptor[0] == 0) break;
-    read.push_back(
-        Column{ColumnName(descriptor), static_cast<char>(descriptor[kColumnTypeOffset])});
+  for (const DbaseColumn& column : header.Columns) {
+    read.push_back(Column{ColumnName(column.Name), column.Type});
   }
   *columns = std::move(read);
   return true;

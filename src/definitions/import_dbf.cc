@@ -9,6 +9,7 @@
 #include "app/activity_log.h"
 #include "app/settings.h"
 #include "app/show_message.h"
+#include "definitions/dbase_header.h"
 #include "definitions/field_type.h"
 #include "definitions/import_engine.h"
 #include "definitions/text_source.h"
@@ -26,88 +27,16 @@ constexpr unsigned kDiagDbaseCut = 4303;
 constexpr unsigned kDiagMemoOutside = 4304;
 
 constexpr std::size_t kMaxColumns = 255;
-constexpr std::size_t kDbase2RecordStart = 521;
 constexpr std::size_t kMemoBlock = 512;
-
-struct Column {
-  std::uint16_t Code = 0;  // the field type code of its name
-  char Type = 'C';
-  std::size_t Offset = 0;  // within the record
-  std::size_t Length = 0;
-};
-
-struct Table {
-  std::uint8_t Version = 0;
-  std::uint32_t Count = 0;
-  std::size_t First = 0;   // offset of the first record
-  std::size_t Length = 0;  // of one record, the deletion flag included
-  std::vector<Column> Columns;
-};
 
 std::uint32_t Le16(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8));
-}
-std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) {
-  return Le16(b, at) | (Le16(b, at + 2) << 16);
 }
 std::uint32_t Be16(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint32_t>((b[at] << 8) | b[at + 1]);
 }
 std::uint32_t Be32(std::span<const std::uint8_t> b, std::size_t at) {
   return (Be16(b, at) << 16) | Be16(b, at + 2);
-}
-
-bool KnownVersion(std::uint8_t version) {
-  switch (version & 0x7F) {
-    case 0x02:
-    case 0x03:
-    case 0x0B:
-    case 0x43:
-    case 0x75:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Reads the header and column descriptors; false for a file too short to hold its header.
-bool ReadTable(const platform::File& file, Table* table) {
-  std::vector<std::uint8_t> head(32 + 32 * kMaxColumns + 1);
-  std::size_t got = 0;
-  if (!platform::ReadAt(file, 0, head, &got) || got < 1) return false;
-  head.resize(got);
-  Table out;
-  out.Version = head[0];
-  const bool dbase2 = (out.Version & 0x7F) == 0x02;
-  const std::size_t header_size = dbase2 ? 8 : 32;
-  const std::size_t descriptor = dbase2 ? 16 : 32;
-  if (got < header_size) return false;
-  if (dbase2) {
-    out.Count = Le16(head, 1);
-    out.Length = Le16(head, 6);
-    out.First = kDbase2RecordStart;
-  } else {
-    out.Count = Le32(head, 4);
-    out.First = Le16(head, 8);
-    out.Length = Le16(head, 10);
-  }
-  std::size_t offset = 1;  // after the deletion flag
-  for (std::size_t at = header_size; at + descriptor <= got && out.Columns.size() < kMaxColumns;
-       at += descriptor) {
-    const std::span<const std::uint8_t> d(head.data() + at, descriptor);
-    if (d[0] == 0x0D || d[0] == 0) break;
-    std::string name;
-    for (std::size_t i = 0; i < 11 && d[i] != 0; ++i) name.push_back(static_cast<char>(d[i]));
-    Column column;
-    column.Code = FieldTypeCode(name);
-    column.Type = static_cast<char>(d[11]);
-    column.Length = dbase2 ? d[12] : d[16];
-    column.Offset = offset;
-    offset += column.Length;
-    out.Columns.push_back(column);
-  }
-  *table = std::move(out);
-  return true;
 }
 
 std::string MemoPath(std::string_view path, std::string_view extension) {
@@ -212,7 +141,7 @@ std::string DateText(std::string_view digits) {
   return out;
 }
 
-std::string ColumnText(const Column& column, std::string_view raw, const Memo& memo) {
+std::string ColumnText(const DbaseColumn& column, std::string_view raw, const Memo& memo) {
   switch (column.Type) {
     case 'D':
       return DateText(raw);
@@ -244,8 +173,8 @@ void ImportDbf(ImportSession* session, std::string_view path, std::string_view r
     app::ShowMessage(app::kButtonOk, kMsgCannotOpen, {path});
     return;
   }
-  Table table;
-  if (!ReadTable(file, &table) || !KnownVersion(table.Version)) {
+  DbaseTableHeader table;
+  if (ReadDbaseHeader(file, kMaxColumns, &table) != DbaseHeaderRead::kRead) {
     app::ShowMessage(app::kButtonOk, kMsgNotDbase, {path});
     return;
   }
@@ -256,9 +185,13 @@ void ImportDbf(ImportSession* session, std::string_view path, std::string_view r
   }
   Memo memo;
   const bool has_memo = std::any_of(table.Columns.begin(), table.Columns.end(),
-                                    [](const Column& c) { return c.Type == 'M'; });
+                                    [](const DbaseColumn& c) { return c.Type == 'M'; });
   if (has_memo) (void)OpenMemo(path, table.Version, &memo);
   app::LogMessage(app::kLogFiles, kMsgFileOpened, {path, static_cast<long>(size)});
+
+  // Each column's field type, looked up once for all records.
+  std::vector<std::uint16_t> codes;
+  for (const DbaseColumn& column : table.Columns) codes.push_back(FieldTypeCode(column.Name));
 
   std::vector<std::uint8_t> bytes(std::max<std::size_t>(table.Length, 1));
   ImportRecord record;
@@ -278,11 +211,12 @@ void ImportDbf(ImportSession* session, std::string_view path, std::string_view r
     }
     if (bytes[0] == '*') continue;
     if (!BeginRecord(session, record_type, &record)) break;
-    for (const Column& column : table.Columns) {
+    for (std::size_t c = 0; c < table.Columns.size(); ++c) {
+      const DbaseColumn& column = table.Columns[c];
       if (column.Offset + column.Length > table.Length) break;
       ImportField* field = nullptr;
       for (ImportField& candidate : record.Fields) {
-        if (candidate.Type.Code == column.Code) {
+        if (candidate.Type.Code == codes[c]) {
           field = &candidate;
           break;
         }
