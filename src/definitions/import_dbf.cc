@@ -2,7 +2,6 @@
 // file are each opened once and read record by record; every length and offset read from them is
 // checked against the file before use.
 #include <algorithm>
-#include <array>
 #include <span>
 #include <vector>
 
