@@ -90,6 +90,22 @@ bool CopyIntoPages(OccurrencePages* pages, const platform::File& file, std::uint
   return true;
 }
 
+// A long list (a common word's) is read from the file in one piece rather than page by page,
+// which would also push out every page held; what is held dirty in its range is written first.
+constexpr std::size_t kDirectReadBytes = 8 * kOccurrencePageSize;
+
+bool ReadDirect(OccurrencePages* pages, const platform::File& file, std::uint64_t offset,
+                std::span<std::uint8_t> out) {
+  const std::uint64_t last = (offset + out.size() - 1) / kOccurrencePageSize;
+  for (std::uint64_t number = offset / kOccurrencePageSize; number <= last; ++number) {
+    const int slot = HeldSlot(*pages, number);
+    if (slot >= 0 && !WritePage(pages, file, &pages->Pages[static_cast<std::size_t>(slot)])) {
+      return false;
+    }
+  }
+  return platform::ReadExactAt(file, offset, out);
+}
+
 }  // namespace
 
 bool PagedFileSize(OccurrencePages* pages, const platform::File& file, std::uint64_t* size) {
@@ -107,6 +123,7 @@ bool PagedRead(OccurrencePages* pages, const platform::File& file, std::uint64_t
   if (!PagedFileSize(pages, file, &size) || offset > size || out.size() > size - offset) {
     return false;
   }
+  if (out.size() >= kDirectReadBytes) return ReadDirect(pages, file, offset, out);
   std::size_t done = 0;
   while (done < out.size()) {
     const std::uint64_t at = offset + done;

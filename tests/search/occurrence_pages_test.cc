@@ -28,7 +28,8 @@ TEST(OccurrencePages, AgreeWithThePlainFileThroughEvictionsAndGrowth) {
   std::mt19937 random(7);
   for (int step = 0; step < 4000; ++step) {
     SCOPED_TRACE(step);
-    const std::size_t length = 1 + random() % 5000;
+    // Some reads are long enough to go to the file directly, past dirty pages.
+    const std::size_t length = 1 + random() % (step % 7 == 0 ? 60000 : 5000);
     // Mostly inside the file, sometimes reaching past its end.
     const std::size_t offset = random() % (model.size() + 2000);
     if (random() % 3 == 0 && offset + length <= model.size()) {
