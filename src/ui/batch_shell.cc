@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/messages.h"
 #include "app/show_message.h"
 #include "app/startup/hit_overview.h"
 #include "app/startup/startup.h"
@@ -20,6 +21,7 @@ namespace ui {
 namespace {
 
 constexpr unsigned kMsgCannotOpen = 300;
+constexpr unsigned kMsgStopping = 415;
 
 void Write(std::FILE* stream, std::string_view code_page_text) {
   const std::string text = platform::CodePageToUtf8(code_page_text, platform::SystemCodePage());
@@ -44,6 +46,23 @@ void ReportNotBuilt() {
   const commands::CommandFailure& failure = commands::LastCommandFailure();
   if (failure.Kind != commands::FailureKind::kNotBuilt) return;
   WriteLine(stderr, "orvalion: the command '" + failure.Command + "' is not built yet");
+}
+
+// Ctrl-C is this shell's Cancel button: an import stops after the record it is on. A person
+// watching a long import sees how far it got; a script's log is not filled with it.
+bool ImportProgress(std::string_view text) {
+  static const bool terminal = platform::StandardErrorIsTerminal();
+  if (platform::InterruptRequested()) {
+    if (terminal) Write(stderr, "\r");
+    WriteLine(stderr, app::MessageText(kMsgStopping));
+    return false;
+  }
+  if (terminal) {
+    Write(stderr, "\r");
+    Write(stderr, text);
+    std::fflush(stderr);
+  }
+  return true;
 }
 
 // Runs one -e or -f step; false when it failed.
@@ -93,15 +112,8 @@ int RunBatch(const ProgramOptions& options) {
   commands::Hooks().ShowInformation = [](std::string_view text) { WriteLine(stdout, text); };
   // Typing goes to the field editor of the shown record.
   commands::Hooks().TypeText = commands::TypeIntoCurrentField;
-  // A person watching a long import sees how far it got; a script's log is not filled with it.
-  if (platform::StandardErrorIsTerminal()) {
-    definitions::SetImportProgressHook([](std::string_view text) {
-      Write(stderr, "\r");
-      Write(stderr, text);
-      std::fflush(stderr);
-      return true;
-    });
-  }
+  definitions::SetImportProgressHook(ImportProgress);
+  platform::CatchInterrupt();
 
   startup::StartRequest request;
   if (options.HasHome) request.Home = options.Home;
@@ -124,7 +136,14 @@ int RunBatch(const ProgramOptions& options) {
       for (const std::string& line : startup::HitListOverview(*db)) WriteLine(stdout, line);
     }
   } else {
-    for (const ScriptStep& step : options.Steps) ok = RunStep(step) && ok;
+    for (const ScriptStep& step : options.Steps) {
+      // After an interrupt the steps still to come are dropped; the work done is closed properly.
+      if (platform::InterruptRequested()) {
+        ok = false;
+        break;
+      }
+      ok = RunStep(step) && ok;
+    }
   }
   std::fflush(stdout);
 

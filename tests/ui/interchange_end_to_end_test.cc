@@ -2,8 +2,13 @@
 // format that can carry them, and come back field for field.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "program_runner.h"
 
@@ -84,6 +89,55 @@ TEST_F(Interchange, EveryFormatCarriesTheRecordsToANewDatabase) {
     const RunResult found = home_.Run({target, "Year<0"});
     EXPECT_EQ("1\tNote\tWhales\n", found.Out);
   }
+}
+
+// Ctrl-C during an import stops it after a record: the records made so far are saved and
+// indexed, the steps after it are dropped, and the program reports the stop and fails.
+TEST(Interrupt, StopsAnImportKeepingWhatItMade) {
+  ProgramHome home;
+  ui_testing::WriteText(home.Work / "Orvalion.def",
+                        "[records]\nEntry Title Body\n\n[fields]\n"
+                        "Title Type=\"Line of text\"\nBody Type=\"Text\"\n");
+  ui_testing::WriteText(home.Work / "stopword.lst", "");
+  constexpr int kLines = 400000;
+  {
+    std::ofstream tsv(home.Work / "big.tsv", std::ios::binary);
+    for (int i = 0; i < kLines; ++i) tsv << "entry" << i << "\tevery record\n";
+  }
+  const pid_t pid = home.Start({"-e", "FileNew(big)", "-e",
+                                "Import(8, \"" + (home.Work / "big.tsv").string() +
+                                    "\", \"\", Entry, \"\", 0)",
+                                "-e", "FileInfo"});
+  ASSERT_GT(pid, 0);
+  // Interrupt once the import is well under way.
+  const std::filesystem::path tex = home.Work / "big.tex";
+  std::error_code error;
+  for (int wait = 0; wait < 6000; ++wait) {
+    if (std::filesystem::exists(tex, error) && std::filesystem::file_size(tex, error) > 200000) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(0, kill(pid, SIGINT));
+  const RunResult stopped = home.Wait(pid);
+  EXPECT_EQ(1, stopped.Status) << stopped.Err;
+  EXPECT_NE(std::string::npos, stopped.Err.find("Stopping...\n"));
+  EXPECT_EQ(std::string::npos, stopped.Out.find("Records:"));  // FileInfo did not run
+
+  // Every record made is in the database and found through the index.
+  const RunResult found = home.Run({"--info", "big", "every"});
+  ASSERT_EQ(0, found.Status) << found.Err;
+  const std::size_t at = found.Out.find("Records: ");
+  ASSERT_NE(std::string::npos, at);
+  const long records = std::stol(found.Out.substr(at + 9));
+  EXPECT_GT(records, 0);
+  EXPECT_LT(records, kLines);
+  long hits = 0;
+  for (std::size_t line = found.Out.find("\tEntry\t"); line != std::string::npos;
+       line = found.Out.find("\tEntry\t", line + 1)) {
+    ++hits;
+  }
+  EXPECT_EQ(records, hits);
 }
 
 }  // namespace

@@ -49,9 +49,8 @@ struct ProgramHome {
   std::filesystem::path ConfigDir() const { return Dir.Path / "config" / "orvalion"; }
   std::filesystem::path SettingsFile() const { return ConfigDir() / "orvalion.ini"; }
 
-  RunResult Run(const std::vector<std::string>& args) const {
-    const std::filesystem::path out_path = Dir.Path / "stdout.txt";
-    const std::filesystem::path err_path = Dir.Path / "stderr.txt";
+  // Starts the program without waiting for it; Wait collects it.
+  pid_t Start(const std::vector<std::string>& args) const {
     std::vector<std::string> env = {
         "HOME=" + Dir.Path.string(),
         "XDG_CONFIG_HOME=" + (Dir.Path / "config").string(),
@@ -69,24 +68,34 @@ struct ProgramHome {
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    RunResult result;
     const pid_t pid = fork();
     if (pid == 0) {
-      const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int out = open(OutPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open(ErrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out < 0 || err < 0 || chdir(Work.c_str()) != 0) _exit(127);
       dup2(out, 1);
       dup2(err, 2);
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
+    return pid;
+  }
+
+  RunResult Wait(pid_t pid) const {
+    RunResult result;
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid) return result;
     if (WIFEXITED(status)) result.Status = WEXITSTATUS(status);
-    result.Out = ReadText(out_path);
-    result.Err = ReadText(err_path);
+    result.Out = ReadText(OutPath());
+    result.Err = ReadText(ErrPath());
     return result;
   }
+
+  RunResult Run(const std::vector<std::string>& args) const { return Wait(Start(args)); }
+
+ private:
+  std::filesystem::path OutPath() const { return Dir.Path / "stdout.txt"; }
+  std::filesystem::path ErrPath() const { return Dir.Path / "stderr.txt"; }
 };
 
 }  // namespace ui_testing
