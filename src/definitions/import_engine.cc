@@ -17,7 +17,8 @@
 namespace definitions {
 namespace {
 
-// Term-file blocks kept in memory while an import runs (8 MB at the usual block size).
+// Term-file blocks kept in memory while an import runs (8 MB at the usual block size); the index
+// holds occurrence-file pages in proportion (64 MB).
 constexpr int kImportCacheSlots = 1024;
 
 FormatImportMethod g_format_method = nullptr;
