@@ -261,7 +261,7 @@ bool CloseIndex(Index* index) {
   index->Cache = BlockCache{};
   index->Occurrences.FreeList.fill(FreeOccurrence{});
   index->Occurrences.Pages = OccurrencePages{};
-  index->Occurrences.Tails.clear();
+  ClearTails(&index->Occurrences.Tails);
   return ok;
 }
 

@@ -96,7 +96,7 @@ std::vector<std::uint8_t> BlockImage(const OccurrenceFile& occ, std::uint32_t ca
 
 constexpr std::size_t kMaxRememberedTails = 1u << 20;
 
-void ForgetTail(OccurrenceFile* occ, std::uint32_t offset) { occ->Tails.erase(offset); }
+void ForgetTail(OccurrenceFile* occ, std::uint32_t offset) { EraseTail(&occ->Tails, offset); }
 
 // Notes the tail of a packed list just written at `offset`.
 void RememberTail(OccurrenceFile* occ, std::uint32_t offset, std::uint32_t capacity,
@@ -106,9 +106,10 @@ void RememberTail(OccurrenceFile* occ, std::uint32_t offset, std::uint32_t capac
     ForgetTail(occ, offset);
     return;
   }
-  if (occ->Tails.size() >= kMaxRememberedTails) occ->Tails.clear();
-  occ->Tails[offset] = OccurrenceTail{
-      capacity, static_cast<std::uint32_t>(kOccurrenceHeaderSize + list.size()), tail};
+  if (occ->Tails.Count >= kMaxRememberedTails) ClearTails(&occ->Tails);
+  SetTail(&occ->Tails, offset,
+          OccurrenceTail{capacity, static_cast<std::uint32_t>(kOccurrenceHeaderSize + list.size()),
+                         tail});
 }
 
 // Appends `record` to a remembered block without reading it: raises the final run's count, or
@@ -137,7 +138,8 @@ int AppendRemembered(OccurrenceFile* occ, std::uint32_t offset, OccurrenceTail* 
     return -1;
   }
   const bool run = record - known->Tail.Last == 1;
-  known->Tail.RunCountAt = run ? known->Used - kOccurrenceHeaderSize + 1 : 0;
+  known->Tail.RunCountAt =
+      run ? known->Used - static_cast<std::uint32_t>(kOccurrenceHeaderSize) + 1 : 0;
   known->Tail.RunCount = run ? 1 : 0;
   known->Tail.Last = record;
   known->Used = used;
@@ -262,8 +264,9 @@ bool AddOccurrence(OccurrenceFile* occ, std::uint32_t value, std::uint32_t recor
     std::uint32_t pair[2] = {std::min(single, record), std::max(single, record)};
     return CreateOccurrences(occ, pair, new_value);
   }
-  if (auto known = occ->Tails.find(value); known != occ->Tails.end() && record > known->second.Tail.Last) {
-    const int done = AppendRemembered(occ, value, &known->second, record);
+  if (OccurrenceTail* known = FindTail(&occ->Tails, value);
+      known != nullptr && record > known->Tail.Last) {
+    const int done = AppendRemembered(occ, value, known, record);
     if (done < 0) {
       ForgetTail(occ, value);
       return Fail(kDiagOccurrenceWrite, value);

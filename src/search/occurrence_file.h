@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/file.h"
 #include "search/occurrence_pages.h"
+#include "search/occurrence_tails.h"
 #include "search/packed_list.h"
 
 namespace search {
@@ -34,15 +34,6 @@ struct FreeOccurrence {
   std::uint32_t Capacity = 0;  // 0: the pair is empty
 };
 
-// What this program last wrote at the end of a packed block: an append to it then needs neither
-// reading nor decoding the list. Valid only while no other program writes the file, which holds
-// for one open (other programs only read in normal mode; shared mode reopens under the lock).
-struct OccurrenceTail {
-  std::uint32_t Capacity = 0;
-  std::uint32_t Used = 0;
-  PackedTail Tail;
-};
-
 struct OccurrenceFile {
   platform::File File;
   bool ReadOnly = false;
@@ -50,7 +41,7 @@ struct OccurrenceFile {
   // Free blocks known for reuse; empty at open, filled by frees and by ScanOccurrenceFreeSpace.
   // A read-only file keeps none.
   std::array<FreeOccurrence, kFreeListSlots> FreeList{};
-  std::unordered_map<std::uint32_t, OccurrenceTail> Tails;  // by block offset
+  TailTable Tails;  // what this program last wrote at the end of packed lists
   // Every read and write of File goes through these; reading fills them, hence mutable.
   mutable OccurrencePages Pages;
 };

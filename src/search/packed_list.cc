@@ -165,7 +165,7 @@ bool ScanPackedTail(std::span<const std::uint8_t> bytes, PackedTail* tail) {
     last = static_cast<std::uint32_t>(next);
   }
   tail->Last = last;
-  tail->RunCountAt = run_count_at;
+  tail->RunCountAt = static_cast<std::uint32_t>(run_count_at);
   tail->RunCount = run_count_at != 0 ? bytes[run_count_at] : std::uint8_t{0};
   return true;
 }

@@ -34,7 +34,7 @@ inline constexpr std::uint32_t kPackedNumberLimit = 0x1000000;
 // and the count.
 struct PackedTail {
   std::uint32_t Last = 0;
-  std::size_t RunCountAt = 0;
+  std::uint32_t RunCountAt = 0;  // lists are shorter than 2^32 bytes
   std::uint8_t RunCount = 0;
 };
 
