@@ -29,7 +29,6 @@ inline constexpr std::size_t kMaxNameLength = 31;
 [[nodiscard]] bool ReadArgumentList(std::string_view text, char list_separator, std::size_t* pos,
                                     std::vector<std::string>* arguments);
 
-
 // A decimal integer argument: leading white space, an optional sign, then digits up to the first
 // other character. No digits, or a number outside int, gives 0.
 [[nodiscard]] int IntegerArgument(std::string_view text);

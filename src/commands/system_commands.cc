@@ -184,7 +184,9 @@ CommandResult Insert() {
              !Hooks().AskText(TextPrompt::kInsertText, kMaxInsertText, &text)) {
     return CommandResult::kDone;
   }
-  if (Hooks().TypeText != nullptr) Hooks().TypeText(definitions::DecodeEscapes(text, definitions::EscapeRules::kCommands));
+  if (Hooks().TypeText != nullptr) {
+    Hooks().TypeText(definitions::DecodeEscapes(text, definitions::EscapeRules::kCommands));
+  }
   return CommandResult::kDone;
 }
 

@@ -1,9 +1,9 @@
 #include "definitions/export_writers.h"
 
+#include "definitions/escape_sequences.h"
 #include "definitions/export_format.h"
 #include "definitions/export_settings.h"
 #include "definitions/field_type.h"
-#include "definitions/escape_sequences.h"
 #include "definitions/import_convert.h"
 #include "platform/codepage.h"
 #include "values/case_table.h"

@@ -96,8 +96,8 @@ bool RunImport(storage::Database* db, const ImportRequest& request, long* import
   ImportSession session = StartSession(db, flags, request.Ignore, request.Source);
   // A bulk import touches most term blocks again and again: a large cache for its duration
   // saves most of their reads and writes, as reindexing does.
-  const bool cached = search::IsIndexOpen(db->Index) &&
-                      search::SetCacheSlots(&db->Index, kImportCacheSlots);
+  const bool cached =
+      search::IsIndexOpen(db->Index) && search::SetCacheSlots(&db->Index, kImportCacheSlots);
 
   std::string temporary;
   if (request.Source.empty() && method != ImportMethod::kDbf) {

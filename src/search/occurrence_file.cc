@@ -124,7 +124,8 @@ int AppendRemembered(OccurrenceFile* occ, std::uint32_t offset, OccurrenceTail* 
   if (raise_run) {
     const std::uint8_t count = static_cast<std::uint8_t>(known->Tail.RunCount + 1);
     const std::uint64_t at = std::uint64_t{offset} + kOccurrenceHeaderSize + known->Tail.RunCountAt;
-    if (!PagedWrite(&occ->Pages, occ->File, at, std::span<const std::uint8_t>(&count, 1))) return -1;
+    if (!PagedWrite(&occ->Pages, occ->File, at, std::span<const std::uint8_t>(&count, 1)))
+      return -1;
     known->Tail.RunCount = count;
     known->Tail.Last = record;
     return 1;

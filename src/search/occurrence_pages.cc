@@ -45,7 +45,8 @@ int Page(OccurrencePages* pages, const platform::File& file, std::uint64_t numbe
     if (!WritePage(pages, file, &victim)) return -1;
     if (victim.Number != kNoPage) pages->SlotOf[victim.Number] = -1;
   } else {
-    pages->Pages.push_back(OccurrencePage{0, false, std::vector<std::uint8_t>(kOccurrencePageSize)});
+    pages->Pages.push_back(
+        OccurrencePage{0, false, std::vector<std::uint8_t>(kOccurrencePageSize)});
   }
   OccurrencePage& page = pages->Pages[slot];
   const std::size_t length = PageLength(*pages, number);
@@ -131,8 +132,8 @@ bool PagedRead(OccurrencePages* pages, const platform::File& file, std::uint64_t
     if (slot < 0) return false;
     const std::size_t within = static_cast<std::size_t>(at % kOccurrencePageSize);
     const std::size_t n = std::min(out.size() - done, kOccurrencePageSize - within);
-    std::memcpy(out.data() + done, pages->Pages[static_cast<std::size_t>(slot)].Bytes.data() + within,
-                n);
+    std::memcpy(out.data() + done,
+                pages->Pages[static_cast<std::size_t>(slot)].Bytes.data() + within, n);
     done += n;
   }
   return true;

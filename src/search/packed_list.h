@@ -45,8 +45,8 @@ struct PackedTail {
 // What appending `number` (greater than tail.Last, below kPackedNumberLimit) does to a list with
 // this tail: either the count byte at tail.RunCountAt goes up by one (*raise_run true, *added
 // empty), or *added receives the bytes to put after the list. False when the number cannot follow.
-[[nodiscard]] bool PackedAppendBytes(const PackedTail& tail, std::uint32_t number,
-                                     bool* raise_run, std::vector<std::uint8_t>* added);
+[[nodiscard]] bool PackedAppendBytes(const PackedTail& tail, std::uint32_t number, bool* raise_run,
+                                     std::vector<std::uint8_t>* added);
 
 // Appending to a packed list without unpacking it: `bytes` is a whole packed list (not empty) and
 // `number` must be greater than its last number. On success *out receives the list's new bytes

@@ -20,8 +20,9 @@ TEST(DecodeEscapes, FilesAndCommands) {
       {"\\255", "\xff", "\xff"},
       // Commands stop before a digit that takes the code past 255; files take every digit.
       {"\\0659", "\x93", "A9"},
-      {"\\300", ",", "\x1e"
-                     "0"},
+      {"\\300", ",",
+       "\x1e"
+       "0"},
       {"\\q\\\\\\'", "q\\'", "q\\'"},  // any other character stands for itself
       {"end\\", "end\\", "end"},       // a final backslash
       {"plain", "plain", "plain"},

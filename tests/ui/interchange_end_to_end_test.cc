@@ -1,7 +1,6 @@
 // Records leave one database and enter another through the program's export and import, in each
 // format that can carry them, and come back field for field.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <chrono>
@@ -77,11 +76,11 @@ TEST_F(Interchange, EveryFormatCarriesTheRecordsToANewDatabase) {
     ASSERT_NE("", exported);
     const std::string target = std::string("copy_") + c.Name;
     const std::string source = (home_.Work / (std::string(c.Name) + ".out")).string();
-    const RunResult imported = home_.Run(
-        {"-e", "FileNew(" + target + ")", "-e",
-         "Import(" + std::to_string(c.ImportMethod) + ", \"" + source + "\", \"\", \"" +
-             c.RecordType + "\", \"\", 0)",
-         "-e", "FileInfo"});
+    const RunResult imported =
+        home_.Run({"-e", "FileNew(" + target + ")", "-e",
+                   "Import(" + std::to_string(c.ImportMethod) + ", \"" + source + "\", \"\", \"" +
+                       c.RecordType + "\", \"\", 0)",
+                   "-e", "FileInfo"});
     ASSERT_EQ(0, imported.Status) << imported.Err;
     EXPECT_NE(std::string::npos, imported.Out.find("Records: 2\n"));
     EXPECT_EQ(exported, Export(target, c.ExportMethod, std::string(c.Name) + ".again"));
@@ -104,10 +103,10 @@ TEST(Interrupt, StopsAnImportKeepingWhatItMade) {
     std::ofstream tsv(home.Work / "big.tsv", std::ios::binary);
     for (int i = 0; i < kLines; ++i) tsv << "entry" << i << "\tevery record\n";
   }
-  const pid_t pid = home.Start({"-e", "FileNew(big)", "-e",
-                                "Import(8, \"" + (home.Work / "big.tsv").string() +
-                                    "\", \"\", Entry, \"\", 0)",
-                                "-e", "FileInfo"});
+  const pid_t pid =
+      home.Start({"-e", "FileNew(big)", "-e",
+                  "Import(8, \"" + (home.Work / "big.tsv").string() + "\", \"\", Entry, \"\", 0)",
+                  "-e", "FileInfo"});
   ASSERT_GT(pid, 0);
   // Interrupt once the import is well under way.
   const std::filesystem::path tex = home.Work / "big.tex";
