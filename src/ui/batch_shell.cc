@@ -33,8 +33,19 @@ void WriteLine(std::FILE* stream, std::string_view code_page_text) {
   std::fputc('\n', stream);
 }
 
+// Whether a progress line stands unfinished on the terminal.
+bool g_progress_shown = false;
+
+// The last progress line stays as the work left it, and what follows starts on a line of its own.
+void EndProgressLine() {
+  if (!g_progress_shown) return;
+  std::fputc('\n', stderr);
+  g_progress_shown = false;
+}
+
 // Quiet is handled before the hook is called: the hook only runs when a box would be shown.
 std::uint32_t BatchMessageBox(std::string_view text, std::uint32_t style) {
+  EndProgressLine();
   WriteLine(stderr, text);
   std::fflush(stderr);
   return app::DefaultButton(style);
@@ -53,7 +64,7 @@ void ReportNotBuilt() {
 bool ImportProgress(std::string_view text) {
   static const bool terminal = platform::StandardErrorIsTerminal();
   if (platform::InterruptRequested()) {
-    if (terminal) Write(stderr, "\r");
+    EndProgressLine();
     WriteLine(stderr, app::MessageText(kMsgStopping));
     return false;
   }
@@ -61,6 +72,7 @@ bool ImportProgress(std::string_view text) {
     Write(stderr, "\r");
     Write(stderr, text);
     std::fflush(stderr);
+    g_progress_shown = true;
   }
   return true;
 }
@@ -81,6 +93,7 @@ bool RunStep(const ScriptStep& step) {
   bool ok = commands::RunCommandLine(line) != 0;
   // Buttons, data exchange and the like queue lines for after the current one.
   if (commands::CommandsPending()) ok = commands::RunPostedCommands() != 0 && ok;
+  EndProgressLine();
   if (!ok) ReportNotBuilt();
   return ok;
 }
