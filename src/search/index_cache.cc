@@ -30,7 +30,10 @@ bool WriteSlot(CacheSlot* slot, const TermFile& file) {
 int FreeSlot(BlockCache* cache, const TermFile& file, int keep_slot) {
   const int count = static_cast<int>(cache->Slots.size());
   for (int i = 0; i < count; ++i) {
-    if (cache->Slots[static_cast<std::size_t>(i)].Block == 0 && i != keep_slot) return i;
+    CacheSlot& slot = cache->Slots[static_cast<std::size_t>(i)];
+    if (slot.Block != 0 || i == keep_slot) continue;
+    if (slot.Bytes.size() != cache->BlockSize) slot.Bytes.assign(cache->BlockSize, 0);
+    return i;
   }
   int chosen =
       static_cast<int>((platform::TickCount() & 0xFFFF) % static_cast<std::uint32_t>(count));
@@ -46,7 +49,7 @@ int FreeSlot(BlockCache* cache, const TermFile& file, int keep_slot) {
 
 void ResetCache(BlockCache* cache, int count, std::uint16_t block_size) {
   cache->Slots.assign(static_cast<std::size_t>(std::max(count, kMinCacheSlots)), CacheSlot{});
-  for (CacheSlot& slot : cache->Slots) slot.Bytes.assign(block_size, 0);
+  cache->BlockSize = block_size;
   cache->SlotOf.assign(kMaxTermBlocks + 1, -1);
 }
 

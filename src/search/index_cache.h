@@ -32,7 +32,10 @@ struct CacheSlot {
 };
 
 struct BlockCache {
+  // A slot's bytes are allocated when it is first used: an import asks for a thousand slots
+  // however small its file.
   std::vector<CacheSlot> Slots;
+  std::uint16_t BlockSize = 0;
   // The slot of each cached block by block number, -1 when not cached: an import runs with a
   // thousand slots, and searching them one by one for every lookup cost a fifth of its time.
   std::vector<std::int32_t> SlotOf;
