@@ -20,7 +20,7 @@ void CatchInterrupt() {
   action.sa_handler = NoteInterrupt;
   sigemptyset(&action.sa_mask);
   // The handler is taken away as it runs: the second interrupt has the default effect.
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
   sigaction(SIGINT, &action, nullptr);
 }
 
