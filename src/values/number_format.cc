@@ -46,6 +46,18 @@ void AppendFraction(std::uint64_t fraction, std::string* out) {
 
 std::uint32_t ViewFlags() { return app::Settings().ViewFlags; }
 
+// The sign column: "-" for a negative value; for others "_" in sort keys, so that positive keys
+// sort after negative ones, or a blank when numbers are justified.
+void AppendSign(bool negative, std::uint32_t flags, std::string* out) {
+  if (negative) {
+    out->push_back('-');
+  } else if ((flags & kViewSortKeys) != 0) {
+    out->push_back('_');
+  } else if ((flags & kViewJustifyNumbers) != 0) {
+    out->push_back(' ');
+  }
+}
+
 }  // namespace
 
 bool SortKeyMode() { return (ViewFlags() & kViewSortKeys) != 0; }
@@ -57,13 +69,7 @@ void FormatNumberHundredths(bool negative, std::uint64_t hundredths, std::string
   std::uint64_t whole = hundredths / 100;
   std::uint64_t fraction = hundredths % 100;
   Width width = Width::kPlain;
-  if (negative) {
-    out->push_back('-');
-  } else if (sort_key) {
-    out->push_back('_');
-  } else if ((flags & kViewJustifyNumbers) != 0) {
-    out->push_back(' ');
-  }
+  AppendSign(negative, flags, out);
   if (sort_key) {
     width = Width::kSortKey;
     if (negative) {
@@ -116,13 +122,7 @@ void FormatInteger(std::int32_t value, std::string* out) {
   std::uint64_t digits = negative ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(value))
                                   : static_cast<std::uint64_t>(value);
   Width width = Width::kPlain;
-  if (negative) {
-    out->push_back('-');
-  } else if (sort_key) {
-    out->push_back('_');
-  } else if ((flags & kViewJustifyNumbers) != 0) {
-    out->push_back(' ');
-  }
+  AppendSign(negative, flags, out);
   if (sort_key) {
     width = Width::kSortKey;
     // value + 0x7FFFFF: larger magnitudes sort first; values beyond the key range saturate.
