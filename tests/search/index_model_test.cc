@@ -117,6 +117,8 @@ TEST(IndexModel, RandomAdditionsAndRemovalsMatchTheModel) {
   IndexFixture f;
   ASSERT_TRUE(f.Create());
   ASSERT_TRUE(SetCacheSlots(&f.Idx, 3));
+  // Two occurrence pages: lists leave memory and come back from the file all the time.
+  ASSERT_TRUE(SetPageCount(&f.Idx.Occurrences.Pages, f.Idx.Occurrences.File, 2));
   std::mt19937 random(20261212);
   const std::vector<Term> vocabulary = Vocabulary(&random);
   Model model;
