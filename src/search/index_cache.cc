@@ -25,15 +25,14 @@ bool WriteSlot(CacheSlot* slot, const TermFile& file) {
   return true;
 }
 
-// An empty slot, else a random one other than keep_slot, written back when dirty; -1 when that
-// write fails.
+// A slot never used since the reset, else a random one other than keep_slot, written back when
+// dirty; -1 when that write fails.
 int FreeSlot(BlockCache* cache, const TermFile& file, int keep_slot) {
   const int count = static_cast<int>(cache->Slots.size());
-  for (int i = 0; i < count; ++i) {
-    CacheSlot& slot = cache->Slots[static_cast<std::size_t>(i)];
-    if (slot.Block != 0 || i == keep_slot) continue;
-    if (slot.Bytes.size() != cache->BlockSize) slot.Bytes.assign(cache->BlockSize, 0);
-    return i;
+  if (cache->NeverUsed < cache->Slots.size()) {
+    CacheSlot& slot = cache->Slots[cache->NeverUsed];
+    slot.Bytes.assign(cache->BlockSize, 0);
+    return static_cast<int>(cache->NeverUsed++);
   }
   int chosen =
       static_cast<int>((platform::TickCount() & 0xFFFF) % static_cast<std::uint32_t>(count));
@@ -50,6 +49,7 @@ int FreeSlot(BlockCache* cache, const TermFile& file, int keep_slot) {
 void ResetCache(BlockCache* cache, int count, std::uint16_t block_size) {
   cache->Slots.assign(static_cast<std::size_t>(std::max(count, kMinCacheSlots)), CacheSlot{});
   cache->BlockSize = block_size;
+  cache->NeverUsed = 0;
   cache->SlotOf.assign(kMaxTermBlocks + 1, -1);
 }
 

@@ -36,6 +36,9 @@ struct BlockCache {
   // however small its file.
   std::vector<CacheSlot> Slots;
   std::uint16_t BlockSize = 0;
+  // Slots fill in order after a reset; those from here on have never held a block. A slot that
+  // empties later (a failed read) is only taken again by replacement.
+  std::size_t NeverUsed = 0;
   // The slot of each cached block by block number, -1 when not cached: an import runs with a
   // thousand slots, and searching them one by one for every lookup cost a fifth of its time.
   std::vector<std::int32_t> SlotOf;
