@@ -5,6 +5,7 @@
 
 #include "app/settings.h"
 #include "app/show_message.h"
+#include "definitions/definition_lines.h"
 #include "definitions/text_source.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
@@ -31,14 +32,6 @@ ReadResult ReadTextFile(std::string_view path, std::string* text) {
   if (bytes.size() > kMaxAttributeFileBytes) return ReadResult::kTooBig;
   *text = platform::DecodeTextFileBytes(bytes, app::Settings().CodePage);
   return ReadResult::kOk;
-}
-
-// Lines as the text source returns them: a line ends at carriage return, line feed, a pair of
-// the two in either order, a zero byte or 0x0B; a line longer than MaxLine comes in pieces of
-// MaxLine less one. (Stands in for the text source until it exists; Write and Word documents and
-// compressed files are not recognised here.)
-bool IsCommentOrEmpty(std::string_view line) {
-  return line.empty() || line[0] == ';' || line[0] == '#';
 }
 
 void ShowReadFailure(ReadResult result, std::string_view path) {
@@ -70,8 +63,8 @@ std::string AttributeFilePath(std::string_view directory, std::string_view type_
 
 std::string MakeStringList(std::string_view text) {
   std::string list;
-  for (std::string_view line : SplitTextLines(text, app::Settings().MaxLine)) {
-    if (IsCommentOrEmpty(line)) continue;
+  for (std::string_view line : SplitTextLines(text)) {
+    if (IsDefinitionComment(line)) continue;
     list.append(line);
     list.push_back('\0');
   }
@@ -111,8 +104,8 @@ bool LoadCommentText(std::string_view path, std::string* text) {
     return false;
   }
   std::string kept;
-  for (std::string_view line : SplitTextLines(contents, app::Settings().MaxLine)) {
-    if (IsCommentOrEmpty(line)) continue;
+  for (std::string_view line : SplitTextLines(contents)) {
+    if (IsDefinitionComment(line)) continue;
     kept.append(line);
     kept.append("\r\n");
   }

@@ -6,6 +6,7 @@
 #include "app/show_message.h"
 #include "definitions/attribute_line.h"
 #include "definitions/definition_lines.h"
+#include "definitions/text_source.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/paths.h"
@@ -36,7 +37,7 @@ void AppendLine(std::string_view line, std::string* text) {
 }  // namespace
 
 void ParseDefinitionText(std::string_view text, DefinitionSet* set) {
-  const std::vector<std::string_view> lines = SplitDefinitionLines(text);
+  const std::vector<std::string_view> lines = SplitTextLines(text);
   std::vector<FieldType> types;
   for (std::string_view line : SectionLines(lines, kFieldsSection)) {
     FieldType type;

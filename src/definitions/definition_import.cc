@@ -8,6 +8,7 @@
 #include "definitions/definition_file.h"
 #include "definitions/definition_import_support.h"
 #include "definitions/definition_lines.h"
+#include "definitions/text_source.h"
 #include "values/case_table.h"
 
 namespace definitions {
@@ -103,7 +104,7 @@ using import_detail::Answer;
 // The lines of the first section `name` of a definition file of this program, comments left out.
 std::vector<std::string_view> SectionOf(std::string_view text, std::string_view name) {
   std::vector<std::string_view> out;
-  const std::vector<std::string_view> lines = SplitDefinitionLines(text);
+  const std::vector<std::string_view> lines = SplitTextLines(text);
   std::size_t i = 0;
   while (i < lines.size() && !IsSectionLine(lines[i], name)) ++i;
   if (i == lines.size()) return out;
@@ -158,7 +159,7 @@ ImportSource DetectImportSource(std::string_view path, ImportSource chosen) {
   if (chosen == ImportSource::kDbaseTable) return chosen;
   std::string text;
   if (!ReadDefinitionText(path, &text)) return chosen;
-  for (std::string_view line : SplitDefinitionLines(text)) {
+  for (std::string_view line : SplitTextLines(text)) {
     if (IsDefinitionComment(line)) continue;
     if (line[0] == '[') return ImportSource::kDefinitionFile;
     if (line[0] == ':') return ImportSource::kOlderDefinitionFile;

@@ -5,6 +5,7 @@
 #include "definitions/attribute_line.h"
 #include "definitions/definition_import_support.h"
 #include "definitions/definition_lines.h"
+#include "definitions/text_source.h"
 #include "values/case_table.h"
 #include "values/intl_settings.h"
 
@@ -142,7 +143,7 @@ void ApplyOlderKeywords(std::string_view line, std::size_t pos, FieldType* type)
 ImportEnd ImportOlderFieldTypes(std::string_view text, const ImportProgress& progress,
                                 FieldTypeDraft* draft) {
   ProgressCounter counter{progress};
-  for (std::string_view line : SplitDefinitionLines(text)) {
+  for (std::string_view line : SplitTextLines(text)) {
     if (!counter.Step()) return ImportEnd::kStopped;
     if (IsDefinitionComment(line) || line[0] == ':') continue;
     std::size_t pos = 0;
@@ -164,7 +165,7 @@ ImportEnd ImportOlderRecordTypes(std::string_view text, const ImportProgress& pr
   // The record type that takes the names of the lines that follow; before the first ":" line it
   // is "Default" when that is listed.
   std::size_t current = ListedRecordType(*drafts, kDefaultRecordType);
-  for (std::string_view line : SplitDefinitionLines(text)) {
+  for (std::string_view line : SplitTextLines(text)) {
     if (!counter.Step()) return ImportEnd::kStopped;
     if (IsDefinitionComment(line)) continue;
     if (line[0] == ':') {

@@ -1,7 +1,5 @@
 #include "definitions/definition_lines.h"
 
-#include "app/settings.h"
-#include "definitions/text_source.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "values/case_table.h"
@@ -13,10 +11,6 @@ bool ReadDefinitionText(std::string_view path, std::string* text) {
   if (!platform::ReadWholeFile(path, &bytes)) return false;
   *text = platform::DecodeTextFileBytes(bytes, platform::SystemCodePage());
   return true;
-}
-
-std::vector<std::string_view> SplitDefinitionLines(std::string_view text) {
-  return SplitTextLines(text, app::Settings().MaxLine);
 }
 
 bool IsDefinitionComment(std::string_view line) {

@@ -1,19 +1,15 @@
-// Lines of the text files that hold definitions (definition files of this program and of the
-// older generation), split as the text source splits every text file.
+// Reading the text files that hold definitions (definition files of this program and of the
+// older generation); their lines are split by the text source's SplitTextLines.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace definitions {
 
 // Reads a text file and decodes it (UTF-8 when it is valid UTF-8 with a byte above 127, else the
 // system code page's bytes as they stand). False, *text unchanged, when it cannot be read.
 [[nodiscard]] bool ReadDefinitionText(std::string_view path, std::string* text);
-
-// The lines of `text`, without their line ends. The views point into `text`.
-[[nodiscard]] std::vector<std::string_view> SplitDefinitionLines(std::string_view text);
 
 // An empty line, or one whose first character is ";" or "#".
 [[nodiscard]] bool IsDefinitionComment(std::string_view line);

@@ -161,7 +161,8 @@ TextLine NextTextLine(std::string_view text, std::size_t pos, std::size_t max_li
   return line;
 }
 
-std::vector<std::string_view> SplitTextLines(std::string_view text, std::size_t max_line) {
+std::vector<std::string_view> SplitTextLines(std::string_view text) {
+  const std::size_t max_line = app::Settings().MaxLine;
   std::vector<std::string_view> lines;
   std::size_t pos = 0;
   while (pos < text.size()) {

@@ -59,9 +59,9 @@ struct TextLine {
 };
 [[nodiscard]] TextLine NextTextLine(std::string_view text, std::size_t pos, std::size_t max_line);
 
-// Every line of a text already read, split as ReadLine splits it. The views point into `text`.
-[[nodiscard]] std::vector<std::string_view> SplitTextLines(std::string_view text,
-                                                           std::size_t max_line);
+// Every line of a text already read, split as ReadLine splits it (MaxLine from the settings).
+// The views point into `text`.
+[[nodiscard]] std::vector<std::string_view> SplitTextLines(std::string_view text);
 
 // Logs message 551 and releases the text.
 void CloseTextSource(TextSource* source);
