@@ -7,7 +7,7 @@ jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-15}
 
 echo "== optimised build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALION_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 
 echo "== fuzz targets (clang, ${fuzz_seconds}s each)"
@@ -25,7 +25,7 @@ done
 
 echo "== sanitizer build (address, undefined)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVALION_SANITIZE=ON \
-  -DORVALION_BENCH=OFF >/dev/null
+  -DORVALION_BENCH=OFF -DORVALION_WERROR=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"

@@ -34,6 +34,15 @@ void AppendLine(std::string_view line, std::string* text) {
   text->append("\r\n");
 }
 
+// Headings are built by appends rather than operator+ on temporaries: GCC 12 at -O3 warns falsely
+// (-Wrestrict) about the temporary's memcpy.
+std::string SectionHeading(std::string_view name) {
+  std::string heading = "[";
+  heading.append(name);
+  heading.push_back(']');
+  return heading;
+}
+
 }  // namespace
 
 void ParseDefinitionText(std::string_view text, DefinitionSet* set) {
@@ -55,10 +64,10 @@ void ParseDefinitionText(std::string_view text, DefinitionSet* set) {
 
 std::string DefinitionText(const DefinitionSet& set) {
   std::string text;
-  AppendLine("[" + std::string(kRecordsSection) + "]", &text);
+  AppendLine(SectionHeading(kRecordsSection), &text);
   for (const std::string& line : set.RecordTypes) AppendLine(line, &text);
   AppendLine("", &text);
-  AppendLine("[" + std::string(kFieldsSection) + "]", &text);
+  AppendLine(SectionHeading(kFieldsSection), &text);
   for (const FieldType& type : set.FieldTypes) {
     const auto& lost = set.CommentsUnavailable;
     if (std::find(lost.begin(), lost.end(), type.Code) == lost.end()) {
