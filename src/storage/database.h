@@ -15,6 +15,7 @@
 #include "storage/offset_table.h"
 #include "search/char_values.h"
 #include "search/hit_list.h"
+#include "search/hit_list_stack.h"
 #include "search/index_files.h"
 #include "search/term_set.h"
 #include "storage/record_model.h"
@@ -57,6 +58,7 @@ struct Database {
   values::CharValueTable CharValues;
   search::FoldTable Fold;  // derived from CharValues; the phonetic code reads words through it
   search::HitList Hits;  // the current hit list; its hit words hash through CharValues
+  search::HitListStack HitStack;  // earlier hit lists; emptied when the database closes
   std::uint32_t LocalDefinitionsChecksum = 0;  // taken at open, for the change test at close
   CurrentRecord Record;                        // the record shown; empty when none
   // The hit list the record operations step through and change; owned by the database window.

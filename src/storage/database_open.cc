@@ -59,6 +59,7 @@ void MarkClosed(Database* db) {
   db->Index = search::Index();
   db->Offsets.Blocks.clear();
   ReleaseFreeSpace(&db->FreeSpace);
+  db->HitStack.Slots.clear();
   db->StopwordText.clear();
   db->Flags |= kDbFailed;
 }
@@ -297,6 +298,7 @@ bool CloseDatabase(Database* db) {
       ok = false;
     }
   }
+  db->HitStack.Slots.clear();
   db->StopwordText.clear();
   db->Stopwords = search::TermSet();
   ReleaseFreeSpace(&db->FreeSpace);
