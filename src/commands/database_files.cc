@@ -174,6 +174,7 @@ DatabaseStatus ActiveDatabase() {
   status.WindowActive = true;
   status.ChangesAllowed = storage::ChangesAllowed(*db);
   status.HasHits = !db->Hits.Entries.empty();
+  status.HitStackNotEmpty = !db->HitStack.Slots.empty();
   status.HasPassword = storage::HasPassword(db->Header.Password);
   status.PasswordForbidsChanges = status.HasPassword && !status.ChangesAllowed;
   status.BatchMode = (db->Flags & storage::kDbBatch) != 0;

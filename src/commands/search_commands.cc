@@ -5,11 +5,13 @@
 
 #include "app/activity_log.h"
 #include "app/settings.h"
+#include "commands/hit_list_ops.h"
 #include "commands/seams.h"
 #include "commands/workspace.h"
 #include "definitions/data_type.h"
 #include "definitions/definition_set.h"
 #include "search/hit_list.h"
+#include "search/hit_list_stack.h"
 #include "search/query_run.h"
 #include "storage/offset_table.h"
 #include "storage/record_buffer.h"
@@ -123,12 +125,22 @@ search::SearchContext SearchContextFor(storage::Database* db,
   return context;
 }
 
-bool SearchDatabase(storage::Database* db, search::Connective command, std::string_view text) {
+bool SearchDatabase(storage::Database* db, search::Connective command, std::string_view text,
+                    search::SearchOutcome* outcome, search::NoHitsChoice no_hits) {
   if (db == nullptr || storage::IsClosed(*db)) return false;
   std::vector<search::SearchFieldType> field_types;
   search::SearchContext context = SearchContextFor(db, &field_types);
-  const bool searched =
-      search::RunSearchCommand(context, command, text) != search::SearchOutcome::kCancelled;
+  const bool automatic = StackAutomatically();
+  const bool pushed = search::PushHitList(db->Hits, automatic, &db->HitStack);
+  const search::SearchOutcome result =
+      search::RunSearchCommand(context, command, text, nullptr, no_hits);
+  // Without hits the search itself gave the old list back (or kept the empty one as told): the
+  // stacked copy has served either way.
+  if (pushed && !(result == search::SearchOutcome::kHits && automatic)) {
+    search::DropTopHitList(&db->HitStack);
+  }
+  if (outcome != nullptr) *outcome = result;
+  const bool searched = result != search::SearchOutcome::kCancelled;
   // The hit list's current entry becomes the shown record.
   (void)storage::LoadRecord(db);
   return searched;

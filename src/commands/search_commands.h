@@ -7,6 +7,7 @@
 
 #include "search/evaluate_context.h"
 #include "search/query_clause.h"
+#include "search/query_run.h"
 #include "storage/database.h"
 
 namespace commands {
@@ -21,8 +22,12 @@ void SetSynonymList(std::string_view list);
     storage::Database* db, std::vector<search::SearchFieldType>* field_types);
 
 // Runs a search command (Find, Widen, Narrow, Exclude by their connective) with `text` on one
-// database. False when nothing was searched (no text, or no list to narrow).
+// database. The list it replaces is stacked while it runs and stays on the stack afterwards only
+// when the search left hits and Stack Automatically is on. False when nothing was searched (no
+// text, or no list to narrow). *outcome (when given) receives what the search did; `no_hits` says
+// whether a search without hits asks to return to the previous list.
 [[nodiscard]] bool SearchDatabase(storage::Database* db, search::Connective command,
-                                  std::string_view text);
+                                  std::string_view text, search::SearchOutcome* outcome = nullptr,
+                                  search::NoHitsChoice no_hits = search::NoHitsChoice::kAsk);
 
 }  // namespace commands

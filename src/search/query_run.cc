@@ -81,7 +81,7 @@ std::size_t RunSearch(SearchContext& context, Connective command, std::string_vi
 }
 
 SearchOutcome RunSearchCommand(SearchContext& context, Connective command, std::string_view text,
-                               bool* retry) {
+                               bool* retry, NoHitsChoice no_hits) {
   if (retry != nullptr) *retry = false;
   if (context.Hits == nullptr || context.Idx == nullptr) return SearchOutcome::kCancelled;
   HitList& hits = *context.Hits;
@@ -112,7 +112,7 @@ SearchOutcome RunSearchCommand(SearchContext& context, Connective command, std::
     }
     return SearchOutcome::kHits;
   }
-  if (had_list) {
+  if (had_list && no_hits == NoHitsChoice::kAsk) {
     const std::uint32_t reply = app::ShowMessage(app::kButtonYes | app::kButtonRetry, 421, {});
     if (reply != app::kButtonNo) hits = std::move(previous);
     if (retry != nullptr) *retry = reply == app::kButtonRetry;

@@ -28,6 +28,12 @@ struct ClauseText {
 // 351 and the rest still runs. Returns the number of hits left.
 std::size_t RunSearch(SearchContext& context, Connective command, std::string_view text);
 
+// What a search that leaves no hits does with the list it replaced.
+enum class NoHitsChoice {
+  kAsk,        // message 421 asks whether to return to it
+  kKeepEmpty,  // the empty list stays, unasked: the search's own answer
+};
+
 enum class SearchOutcome {
   kHits,       // the search left hits
   kNoHits,     // no hits; the previous list was kept or given back as the user chose
@@ -41,7 +47,8 @@ enum class SearchOutcome {
 // whether to return to it: Yes and Retry give it back, No keeps the empty list. After Widen,
 // Narrow and Exclude the record that was current stays current when it is still in the list.
 // *retry (when given) says whether the user chose Retry, so that the caller may ask again.
+// With NoHitsChoice::kKeepEmpty nothing is asked and the empty list stays.
 SearchOutcome RunSearchCommand(SearchContext& context, Connective command, std::string_view text,
-                               bool* retry = nullptr);
+                               bool* retry = nullptr, NoHitsChoice no_hits = NoHitsChoice::kAsk);
 
 }  // namespace search
