@@ -133,6 +133,9 @@ int RunBatch(const ProgramOptions& options) {
   request.Database = options.Database;
   request.SearchText = options.SearchText;
   request.CreateMissing = options.Create;
+  // Without -e and -f the overview is the answer to the search: it must list the search's own
+  // hits, none when it found none. Scripts keep the question and its answer.
+  request.SearchKeepsEmpty = options.Steps.empty();
   startup::StartReport report;
   if (!startup::StartUp(request, &report)) return kExitFailed;
 
@@ -148,6 +151,8 @@ int RunBatch(const ProgramOptions& options) {
     if (db != nullptr && search_usable) {
       for (const std::string& line : startup::HitListOverview(*db)) WriteLine(stdout, line);
     }
+    // A search that found nothing answers like grep: status 1.
+    if (report.Search == startup::SearchOutcome::kNoHits) ok = false;
   } else {
     for (const ScriptStep& step : options.Steps) {
       // After an interrupt the steps still to come are dropped; the work done is closed properly.

@@ -123,9 +123,11 @@ TEST_F(RecordsEndToEnd, EditsByFieldAndCaretCommandsAreKept) {
   ASSERT_EQ(0, result.Status) << result.Err;
   EXPECT_EQ("1\tPaper\tWhales of the deep\n", Found("deep"));
   EXPECT_EQ("1\tPaper\tWhales of the deep\n", Found("Year=1851"));
-  // The old value left the index with the edit.
+  // The old value left the index with the edit: the search finds nothing, and says so by its
+  // status.
   result = home_.Run({"papers", "Year<0"});
-  EXPECT_NE(std::string::npos, result.Err.find("The search produced no hits."));
+  EXPECT_EQ(1, result.Status);
+  EXPECT_EQ("", result.Out);
 }
 
 }  // namespace

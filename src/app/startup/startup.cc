@@ -113,7 +113,9 @@ void OpenCommandLineDatabase(const StartRequest& request, StartReport* report) {
   app::AddRecentFile(report->DatabasePath);
   commands::OpenDatabases().push_back(std::move(db));
   const std::string search = platform::FromOsText(request.SearchText);
-  if (!search.empty()) report->Search = RunStartupSearch(ActiveDatabase(), search);
+  if (!search.empty()) {
+    report->Search = RunStartupSearch(ActiveDatabase(), search, request.SearchKeepsEmpty);
+  }
 }
 
 // What the Save command writes besides the shown records: the changed global lists, the
@@ -191,10 +193,15 @@ const std::string& HelpFilePath() { return TheState().HelpFile; }
 
 const std::string& DefaultStopwordPath() { return TheState().StopwordPath; }
 
-SearchOutcome RunStartupSearch(storage::Database* db, std::string_view text) {
+SearchOutcome RunStartupSearch(storage::Database* db, std::string_view text, bool keep_empty) {
   if (db == nullptr || storage::IsClosed(*db)) return SearchOutcome::kNone;
-  return commands::SearchDatabase(db, search::Connective::kFind, text) ? SearchOutcome::kRan
-                                                                         : SearchOutcome::kFailed;
+  search::SearchOutcome outcome = search::SearchOutcome::kCancelled;
+  if (!commands::SearchDatabase(
+          db, search::Connective::kFind, text, &outcome,
+          keep_empty ? search::NoHitsChoice::kKeepEmpty : search::NoHitsChoice::kAsk)) {
+    return SearchOutcome::kFailed;
+  }
+  return outcome == search::SearchOutcome::kNoHits ? SearchOutcome::kNoHits : SearchOutcome::kRan;
 }
 
 void ResetStartupState() {

@@ -27,6 +27,9 @@ struct StartRequest {
   std::string Database;             // "" for none
   std::string SearchText;           // run as a Find on the database when it opens
   bool CreateMissing = false;       // create the database when its tex file does not exist
+  // A search without hits leaves the list empty instead of asking to return to the previous one:
+  // the batch shell's overview then shows the search's own hits.
+  bool SearchKeepsEmpty = false;
 };
 
 enum class DatabaseOutcome : std::uint8_t {
@@ -40,6 +43,7 @@ enum class DatabaseOutcome : std::uint8_t {
 enum class SearchOutcome : std::uint8_t {
   kNone,      // no search text, or no database to run it on
   kRan,       // the database's hit list now holds the search's hits
+  kNoHits,    // the search found nothing (the list is empty when SearchKeepsEmpty asked so)
   kNotBuilt,  // the search evaluation is not part of the program yet
   kFailed,
 };
@@ -81,7 +85,8 @@ struct StartReport {
 
 // Where the command-line search meets the search evaluation. Until that exists the search is
 // not run and kNotBuilt is returned; the hit list stays as the open built it.
-[[nodiscard]] SearchOutcome RunStartupSearch(storage::Database* db, std::string_view text);
+[[nodiscard]] SearchOutcome RunStartupSearch(storage::Database* db, std::string_view text,
+                                             bool keep_empty = false);
 
 // Back to the state before StartUp (open databases are closed without writing settings). For
 // tests.
