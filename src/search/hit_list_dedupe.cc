@@ -1,6 +1,7 @@
 #include "search/hit_list_dedupe.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "storage/checksum.h"
@@ -15,15 +16,30 @@ std::uint32_t FingerprintStart(std::string_view type_name, std::string_view reco
   return (high << 16) | low;
 }
 
+namespace {
+
+// The seven checksum steps over the low seven bits of (f XOR b) are linear: they come to shifting
+// f right by seven and adding the steps' effect on those seven bits alone, which this table holds.
+struct FoldTable {
+  std::array<std::uint32_t, 128> Steps{};
+  FoldTable() {
+    for (std::uint32_t i = 0; i < 128; ++i) {
+      std::uint32_t f = i;
+      for (int step = 0; step < 7; ++step) f = (f & 1) != 0 ? (f >> 1) ^ 0x84084804u : f >> 1;
+      Steps[i] = f;
+    }
+  }
+};
+
+}  // namespace
+
 void FoldFingerprint(std::string_view text, std::uint32_t* fingerprint) {
+  static const FoldTable table;
   std::uint32_t f = *fingerprint;
   for (const char c : text) {
     if (static_cast<unsigned char>(c) <= 32) continue;
-    unsigned b = values::ToLower(static_cast<unsigned char>(c));
-    for (int step = 0; step < 7; ++step) {
-      f = ((b ^ f) & 1) != 0 ? (f >> 1) ^ 0x84084804u : f >> 1;
-      b >>= 1;
-    }
+    const unsigned b = values::ToLower(static_cast<unsigned char>(c));
+    f = (f >> 7) ^ table.Steps[(f ^ b) & 0x7F];
   }
   *fingerprint = f;
 }

@@ -2,6 +2,7 @@
 // the fingerprint's checksum steps, and the grouping of equal fingerprints.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,21 @@ TEST(Fingerprint, FoldsLowerCaseAndSkipsBlanks) {
   }
   FoldFingerprint("A", &f);
   EXPECT_EQ(expected, f);
+  // A longer text against the steps done bit by bit, starting from a fingerprint with high bits.
+  const std::string text = "Mixed, text; with \xC0\xE9 and ~digits 0123";
+  std::uint32_t reference = 0xDEADBEEF;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) <= 32) continue;
+    unsigned bits = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
+    if (static_cast<unsigned char>(c) >= 0xC0) bits = static_cast<unsigned char>(c) | 0x20;
+    for (int i = 0; i < 7; ++i) {
+      reference = ((bits ^ reference) & 1) ? (reference >> 1) ^ 0x84084804u : reference >> 1;
+      bits >>= 1;
+    }
+  }
+  std::uint32_t folded = 0xDEADBEEF;
+  FoldFingerprint(text, &folded);
+  EXPECT_EQ(reference, folded);
   EXPECT_EQ(0u, FingerprintStart("Item", "Name", false, false));
 }
 
