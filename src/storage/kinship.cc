@@ -96,6 +96,8 @@ bool ReadKin(Database* db, std::uint32_t number, KinOf* kin) {
 
 bool LinkWouldLoop(Database* db, std::string_view parent, std::string_view parent_parents,
                    std::string_view child) {
+  // A record without a name is in no list, so nothing can lead back to it.
+  if (ListNames(parent).empty() || ListNames(child).empty()) return false;
   if (RecordNamesEqual(parent, child)) return true;
   // Walks up from the parent's parents; each record is visited once, so a damaged tree that
   // already loops still ends.
