@@ -37,6 +37,8 @@ std::uint32_t TickCount() {
   return static_cast<std::uint32_t>(ms);
 }
 
+std::int64_t CalendarSeconds() { return static_cast<std::int64_t>(time(nullptr)); }
+
 std::string UserName() {
   struct passwd pw = {};
   struct passwd* found = nullptr;

@@ -22,6 +22,8 @@ struct LocalTime {
 [[nodiscard]] LocalTime Now();
 // Milliseconds of a monotonic clock; wraps like the Windows tick count.
 [[nodiscard]] std::uint32_t TickCount();
+// Seconds since 1970-01-01 UTC (the calendar time).
+[[nodiscard]] std::int64_t CalendarSeconds();
 
 // The account name of the real user, cut to 15 characters; "" when unknown.
 [[nodiscard]] std::string UserName();

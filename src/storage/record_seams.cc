@@ -30,8 +30,4 @@ void ReleaseIndexLock(Database*) {}
 bool TakeRecordLock(Database*, std::uint32_t) { return true; }
 void ReleaseRecordLock(Database*, std::uint32_t) {}
 
-void GiveGeneratedName(Database*) {}
-void RemoveNameFromRelatives(Database*) {}
-void AddNameToRelatives(Database*) {}
-
 }  // namespace storage

@@ -46,9 +46,9 @@ void ReleaseIndexLock(Database* db);
 [[nodiscard]] bool TakeRecordLock(Database* db, std::uint32_t number);
 void ReleaseRecordLock(Database* db, std::uint32_t number);
 
-// Record names and kinship: a generated name for a new record (RecordFlags bit 0x1), and the
-// record's name taken out of or put back into its relatives' lists around deletion and
-// restoring. Nothing happens until record names are built.
+// Record names and kinship (kinship.cc): a generated name for a new record (RecordFlags bit 0x1),
+// and the shown record's name taken out of or put back into its relatives' lists around deletion
+// and restoring; the shown record is saved first and shown again afterwards.
 void GiveGeneratedName(Database* db);
 void RemoveNameFromRelatives(Database* db);
 void AddNameToRelatives(Database* db);
