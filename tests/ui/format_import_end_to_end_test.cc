@@ -158,6 +158,28 @@ TEST_F(FormatImport, TaggedMailFolder) {
       exported);
 }
 
+TEST_F(FormatImport, RecordsStartFromASavedTemplate) {
+  const RunResult saved = home_.Run(
+      {"-e", "FileNew(tpl)", "-e",
+       "RecordCreate(Article) FieldDown FieldDown Insert(Nature) RecordSaveAsTemplate(journal)"});
+  ASSERT_EQ(0, saved.Status) << saved.Err;
+  const std::string_view format =
+      ":journal.tem=^ER  -\n"
+      "Title=^TI  - \n"
+      "Author=^AU  - \n";
+  RunResult imported;
+  const std::string exported =
+      ImportAndExport("letters", 3, format,
+                      "TI  - Letter one\nAU  - Crick\nER  -\nTI  - Letter two\nER  -\n", &imported);
+  ASSERT_EQ(0, imported.Status) << imported.Err;
+  EXPECT_EQ(
+      ":Article\r\n-Title\r\nLetter one\r\n-Author\r\nCrick\r\n-Journal\r\nNature\r\n"
+      "-Year\r\n\r\n"
+      ":Article\r\n-Title\r\nLetter two\r\n-Author\r\n\r\n-Journal\r\nNature\r\n"
+      "-Year\r\n\r\n",
+      exported);
+}
+
 TEST_F(FormatImport, UntaggedFieldsInAFixedOrder) {
   const std::string_view format =
       ":Book\n"
