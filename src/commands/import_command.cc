@@ -54,11 +54,6 @@ CommandResult Import() {
   }
   definitions::ImportRequest request;
   request.Method = static_cast<unsigned>(method - 1);
-  const auto kind = static_cast<definitions::ImportMethod>(request.Method);
-  if ((kind == definitions::ImportMethod::kTagged || kind == definitions::ImportMethod::kUntagged) &&
-      !definitions::FormatImportMethodsBuilt()) {
-    return CommandResult::kNotBuilt;  // import format files are not read yet
-  }
   request.Source = std::string(Argument(2));
   request.FormatFile = std::string(Argument(3));
   request.RecordType = std::string(Argument(4));

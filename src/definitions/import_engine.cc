@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/activity_log.h"
+#include "definitions/import_format_record.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -20,8 +21,6 @@ namespace {
 // Term-file blocks kept in memory while an import runs (8 MB at the usual block size); the index
 // holds occurrence-file pages in proportion (64 MB).
 constexpr int kImportCacheSlots = 1024;
-
-FormatImportMethod g_format_method = nullptr;
 
 bool NeedsRecordType(ImportMethod method) {
   return method >= ImportMethod::kDbf && method <= ImportMethod::kSimple;
@@ -43,7 +42,7 @@ void RunMethod(ImportSession* session, const ImportRequest& request, std::string
       break;
     case ImportMethod::kTagged:
     case ImportMethod::kUntagged:
-      if (g_format_method != nullptr) g_format_method(session, request, path);
+      ImportByFormat(session, request.FormatFile, path, method == ImportMethod::kTagged);
       break;
     case ImportMethod::kDbf:
       ImportDbf(session, path, request.RecordType);
@@ -64,10 +63,6 @@ void RunMethod(ImportSession* session, const ImportRequest& request, std::string
 }
 
 }  // namespace
-
-void SetFormatImportMethod(FormatImportMethod method) { g_format_method = method; }
-
-bool FormatImportMethodsBuilt() { return g_format_method != nullptr; }
 
 bool RunImport(storage::Database* db, const ImportRequest& request, long* imported) {
   if (db == nullptr || storage::IsClosed(*db) || !storage::ChangesAllowed(*db)) return false;

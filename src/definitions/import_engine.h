@@ -46,14 +46,6 @@ struct ImportRequest {
   std::string ClipboardText;  // the source when Source is empty (not for the DBF method)
 };
 
-// The methods driven by an import format file live elsewhere; until one is installed they
-// import nothing.
-using FormatImportMethod = void (*)(ImportSession* session, const ImportRequest& request,
-                                    std::string_view path);
-void SetFormatImportMethod(FormatImportMethod method);
-// Whether the methods driven by import format files can run (a method is installed).
-[[nodiscard]] bool FormatImportMethodsBuilt();
-
 // Runs the import. Nothing happens (false) when the database is closed or allows no changes,
 // the method is unknown, a method that needs a record type has none, or the index lock of
 // shared mode cannot be had. Otherwise true, with the number of records saved in *imported;
