@@ -11,6 +11,7 @@
 #include "commands/active_record.h"
 #include "commands/argument_reader.h"
 #include "commands/dispatcher.h"
+#include "commands/hit_list_ops.h"
 #include "commands/shell_state.h"
 #include "definitions/definition_set.h"
 #include "definitions/record_type.h"
@@ -41,13 +42,10 @@ KinState& State() {
   return state;
 }
 
-// The hit list of the relatives found takes the place of the window's hit list. This is the one
-// place where a kin command replaces the list.
+// The hit list of the relatives found takes the place of the window's hit list, stacking the old
+// one as the hit-list options say. This is the one place where a kin command replaces the list.
 void ShowRelativesHitList(Database* db, std::vector<std::uint32_t> numbers) {
-  search::HitList* hits = storage::RecordHitList(db);
-  search::ResetHitList(hits);
-  hits->Entries = std::move(numbers);
-  hits->Position = 0;
+  (void)ReplaceHitList(db, std::move(numbers));
 }
 
 // The active database when it shows a record.
