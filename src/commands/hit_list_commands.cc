@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/activity_log.h"
 #include "app/settings.h"
 #include "app/show_message.h"
 #include "commands/active_record.h"
@@ -13,6 +14,7 @@
 #include "commands/hit_list_ops.h"
 #include "commands/shell_state.h"
 #include "platform/file.h"
+#include "platform/terminal.h"
 #include "search/hit_list.h"
 #include "search/hit_list_stack.h"
 #include "storage/offset_table.h"
@@ -268,6 +270,32 @@ CommandResult ViewGotoRecno() {
   PushWhenAutomatic(db);
   SetPosition(db, position);
   return CommandResult::kDone;
+}
+
+CommandResult DeleteHitListRecords() {
+  Database* db = WithHits();
+  if (db == nullptr || !storage::ChangesAllowed(*db)) return CommandResult::kDone;
+  if (app::ShowMessage(app::kButtonYes | app::kButtonNo | app::kDefaultSecond,
+                       storage::kMsgEraseHitList) != app::kButtonYes) {
+    return CommandResult::kDone;
+  }
+  if (!CommitShownRecord(db)) return CommandResult::kFailed;
+  search::HitList& hits = Hits(db);
+  bool ok = true;
+  // From the first hit on; a cancel keeps what was deleted and leaves the rest listed.
+  while (!hits.Entries.empty() && !platform::InterruptRequested()) {
+    app::LogMessage(app::kLogProgress, storage::kMsgDeleting,
+                    {static_cast<long>(hits.Entries.size())});
+    const std::size_t before = hits.Entries.size();
+    hits.Position = 0;
+    // Shown first, so that the deletion takes its name out of its relatives' kin lists.
+    (void)storage::LoadRecord(db);
+    ok = storage::RecordDelete(db) && ok;
+    if (hits.Entries.size() >= before) break;  // nothing left the list: never loop for ever
+  }
+  hits.Marks.clear();
+  ShowCurrentHit(db);
+  return ok ? CommandResult::kDone : CommandResult::kFailed;
 }
 
 CommandResult RecordMark() {

@@ -15,6 +15,8 @@ CommandResult FindAllRecords();
 CommandResult HitListSave();
 CommandResult HitListLoad();
 CommandResult HitListOptions();
+// Deletes every record of the hit list from the database (HitListDelete).
+CommandResult DeleteHitListRecords();
 
 // Moving between hits.
 CommandResult Next();

@@ -292,13 +292,6 @@ CommandResult RecordUndelete() {
   return storage::RecordUndelete(db, index) ? CommandResult::kDone : CommandResult::kFailed;
 }
 
-CommandResult HitListDelete() {
-  Database* db = ActiveRecordDatabase();
-  if (db == nullptr || !storage::ChangesAllowed(*db)) return CommandResult::kDone;
-  (void)storage::HitListDelete(db);
-  return CommandResult::kDone;
-}
-
 CommandResult Save() {
   bool ok = true;
   if (Database* db = ActiveRecordDatabase(); db != nullptr && db->Record.Present) {

@@ -22,7 +22,6 @@ CommandResult RecordCreateTemplate();
 CommandResult RecordSaveAsTemplate();
 CommandResult RecordDelete();
 CommandResult RecordUndelete();
-CommandResult HitListDelete();
 CommandResult Save();
 CommandResult SetRecordType();
 
