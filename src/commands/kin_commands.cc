@@ -202,9 +202,7 @@ void SetModifyKinDialog(ModifyKinDialog dialog) { State().KinDialog = dialog; }
 void SetRelativeChooser(RelativeChooser chooser) { State().Chooser = chooser; }
 void SetKinWindowOpener(KinWindowOpener opener) { State().Opener = opener; }
 
-const KinWindowRequest* OpenKinWindow() {
-  return State().Window ? &*State().Window : nullptr;
-}
+const KinWindowRequest* OpenKinWindow() { return State().Window ? &*State().Window : nullptr; }
 
 void CloseKinWindow() { State().Window.reset(); }
 
@@ -272,16 +270,15 @@ bool FinishKinWindow(KinChoice choice, std::string_view common_name) {
   }
   const std::vector<std::uint32_t> initiators = storage::ResolveNamesAsHitList(db, initiator);
   if (!gathered.empty() && !initiators.empty()) {
-    ok = storage::EditRecords(db, initiators,
-                              [&](CurrentRecord* r) {
-                                bool changed = false;
-                                for (std::string_view name : storage::ListNames(gathered)) {
-                                  changed = storage::AddName(adopt ? &r->Children : &r->Parents,
-                                                             name) ||
-                                            changed;
-                                }
-                                return changed;
-                              }) &&
+    ok = storage::EditRecords(
+             db, initiators,
+             [&](CurrentRecord* r) {
+               bool changed = false;
+               for (std::string_view name : storage::ListNames(gathered)) {
+                 changed = storage::AddName(adopt ? &r->Children : &r->Parents, name) || changed;
+               }
+               return changed;
+             }) &&
          ok;
   }
   return storage::LoadRecord(db) && ok;

@@ -1,11 +1,12 @@
 // Record names, kin lists and the name generator as pure functions.
+#include "storage/record_names.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
 #include "storage/name_generator.h"
-#include "storage/record_names.h"
 
 namespace {
 
