@@ -215,7 +215,7 @@ TEST_F(KinCommandsTest, AbandoningBreaksBothSides) {
   SetRelativeChooser(&ChooseRelative);
   ChosenRelative() = cal;
   ASSERT_TRUE(Run("KinAbandonChild(0) Save"));
-  EXPECT_EQ("Bea ", Kin(anna).Children);
+  EXPECT_EQ("Bea", Kin(anna).Children);
   EXPECT_EQ("", Kin(cal).Parents);
   EXPECT_EQ("Anna", Kin(bea).Parents);
   EXPECT_EQ((Numbers{anna}), Hits());
