@@ -200,9 +200,7 @@ void SetModifyKinDialog(ModifyKinDialog dialog) { State().KinDialog = dialog; }
 void SetRelativeChooser(RelativeChooser chooser) { State().Chooser = chooser; }
 void SetKinWindowOpener(KinWindowOpener opener) { State().Opener = opener; }
 
-const KinWindowRequest* OpenKinWindow() {
-  return State().Window ? &*State().Window : nullptr;
-}
+const KinWindowRequest* OpenKinWindow() { return State().Window ? &*State().Window : nullptr; }
 
 void CloseKinWindow() { State().Window.reset(); }
 
@@ -233,9 +231,16 @@ bool FinishKinWindow(KinChoice choice, std::string_view common_name) {
       adopt ? ShowLoop(db->Record.Name, initiator) : ShowLoop(initiator, db->Record.Name);
       return false;
     }
-    if (link_to_initiator(&db->Record)) db->Record.State |= storage::kRecordModified;
+    const bool linked = link_to_initiator(&db->Record);
+    if (linked) db->Record.State |= storage::kRecordModified;
     gathered = db->Record.Name;
-    if (!SaveShown(db)) return false;
+    if (!SaveShown(db)) {
+      // Refused by validation: no link on one side only.
+      if (linked && db->Record.Present) {
+        (void)storage::RemoveName(adopt ? &db->Record.Parents : &db->Record.Children, initiator);
+      }
+      return false;
+    }
   } else {
     std::string common;
     if (choice == KinChoice::kHitListCommon) {
@@ -270,16 +275,15 @@ bool FinishKinWindow(KinChoice choice, std::string_view common_name) {
   }
   const std::vector<std::uint32_t> initiators = storage::ResolveNamesAsHitList(db, initiator);
   if (!gathered.empty() && !initiators.empty()) {
-    ok = storage::EditRecords(db, initiators,
-                              [&](CurrentRecord* r) {
-                                bool changed = false;
-                                for (std::string_view name : storage::ListNames(gathered)) {
-                                  changed = storage::AddName(adopt ? &r->Children : &r->Parents,
-                                                             name) ||
-                                            changed;
-                                }
-                                return changed;
-                              }) &&
+    ok = storage::EditRecords(
+             db, initiators,
+             [&](CurrentRecord* r) {
+               bool changed = false;
+               for (std::string_view name : storage::ListNames(gathered)) {
+                 changed = storage::AddName(adopt ? &r->Children : &r->Parents, name) || changed;
+               }
+               return changed;
+             }) &&
          ok;
   }
   return storage::LoadRecord(db) && ok;
@@ -335,7 +339,11 @@ CommandResult KinBegetChild() {
   const std::string parent = db->Record.Name;
   const std::string child = storage::GenerateRecordName(db);
   if (storage::AddName(&db->Record.Children, child)) db->Record.State |= storage::kRecordModified;
-  if (!SaveShown(db)) return CommandResult::kFailed;
+  if (!SaveShown(db)) {
+    // Refused by validation: the record lists no child that was never made.
+    if (db->Record.Present) (void)storage::RemoveName(&db->Record.Children, child);
+    return CommandResult::kFailed;
+  }
   if (!storage::CreateRecord(db, type)) return CommandResult::kFailed;
   db->Record.Name = child;
   (void)storage::AddName(&db->Record.Parents, parent);

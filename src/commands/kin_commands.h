@@ -22,8 +22,7 @@ using RecordNameDialog = bool (*)(std::string* name);
 using ModifyKinDialog = bool (*)(std::string* parents, std::string* children);
 // The hit-list overview offered to choose one relative to abandon: the relatives' record numbers;
 // *chosen receives one of them. False when cancelled.
-using RelativeChooser = bool (*)(std::span<const std::uint32_t> relatives,
-                                 std::uint32_t* chosen);
+using RelativeChooser = bool (*)(std::span<const std::uint32_t> relatives, std::uint32_t* chosen);
 
 // The modeless "Adopt Child Record(s)" and "Imprint Parent Record(s)" window.
 enum class KinWindowKind : char { kAdopt = 'a', kImprint = 'i' };
@@ -43,9 +42,9 @@ void SetKinWindowOpener(KinWindowOpener opener);
 
 // What OK of the adopt or imprint window does.
 enum class KinChoice : std::uint8_t {
-  kCurrentRecord,   // "Adopt the &Current Record" / "Imprint the &Current Record"
-  kHitListUnique,   // all the hit list, nameless records get generated names
-  kHitListCommon,   // all the hit list, nameless records get `common_name`
+  kCurrentRecord,  // "Adopt the &Current Record" / "Imprint the &Current Record"
+  kHitListUnique,  // all the hit list, nameless records get generated names
+  kHitListCommon,  // all the hit list, nameless records get `common_name`
 };
 // The open window's request; nullptr when none is open.
 [[nodiscard]] const KinWindowRequest* OpenKinWindow();

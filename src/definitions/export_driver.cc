@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "search/hit_list.h"
 #include "storage/database.h"
+#include "storage/kinship.h"
 #include "storage/offset_table.h"
 #include "storage/record_buffer.h"
 #include "storage/record_codec.h"
@@ -115,7 +116,7 @@ std::vector<std::uint32_t> ChosenRecords(const storage::Database& db,
 // The text of one record in the settings' method, before the finishing steps; false after
 // message 336 (formatted, no section for the record's type).
 bool RecordText(const ExportSettings& settings, const ExportFormat& format,
-                const ExportRecord& record, std::string* text) {
+                const ExportRecord& record, const KinRecords& kin, std::string* text) {
   switch (settings.Method) {
     case ExportMethod::kFormatted: {
       const ExportSection* section = FindExportSection(format, record.Type);
@@ -123,7 +124,7 @@ bool RecordText(const ExportSettings& settings, const ExportFormat& format,
         app::ShowMessage(0, kMsgNoFormatForType, {record.Type});
         return false;
       }
-      std::string out = ExpandFormatText(section->Text, record);
+      std::string out = ExpandFormatText(section->Text, record, kin);
       if ((settings.Flags & kExportNoBlankLines) != 0) out = RemoveBlankLines(out);
       out = ConvertExportText(out, settings.Flags);
       if (format.LeftMargin != 0 || format.TextWidth != 0)
@@ -220,6 +221,17 @@ bool RunExport(storage::Database* db, const ExportSettings& given, const ExportH
   const std::uint32_t passes = (natural || per_record) ? 1 : settings.Copies;
   const std::uint32_t repeats = per_record ? settings.Copies : 1;
 
+  // The relatives of a "FROM" placeholder are read like the exported records; the hit list is
+  // not touched.
+  const KinRecords kin = [db](const ExportRecord& record, bool parents) {
+    std::vector<ExportRecord> relatives;
+    for (const std::uint32_t number :
+         storage::ResolveNamesAsHitList(db, parents ? record.Parents : record.Children)) {
+      ExportRecord relative;
+      if (LoadExportRecord(db, number, true, &relative)) relatives.push_back(std::move(relative));
+    }
+    return relatives;
+  };
   std::uint32_t count = 1;  // the running record count
   bool ok = true;
   bool stop = false;
@@ -229,7 +241,7 @@ bool RunExport(storage::Database* db, const ExportSettings& given, const ExportH
       if (!LoadExportRecord(db, number, settings.Method != ExportMethod::kNatural, &record))
         continue;
       std::string text;
-      if (!RecordText(settings, format, record, &text)) {
+      if (!RecordText(settings, format, record, kin, &text)) {
         ok = false;
         break;
       }

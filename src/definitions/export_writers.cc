@@ -11,6 +11,8 @@
 namespace definitions {
 namespace {
 
+constexpr std::size_t kMaxKinDelimiter = 8;
+
 bool IsNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -28,8 +30,99 @@ bool StartsWithWordNoCase(std::string_view text, std::string_view word) {
          (text.size() == word.size() || !IsNameChar(text[word.size()]));
 }
 
+// The text of occurrence `occurrence` of the field with `code`, without 0x0E characters; empty
+// when the record has no such field.
+std::string FieldValue(const ExportRecord& record, std::uint16_t code, std::size_t occurrence) {
+  std::string value;
+  std::size_t seen = 0;
+  for (const ExportField& field : record.Fields) {
+    if (field.Code != code || ++seen != occurrence) continue;
+    for (char c : field.Text) {
+      if (c != '\x0E') value.push_back(c);
+    }
+    break;
+  }
+  return value;
+}
+
+bool IsTokenSeparator(char c) {
+  return c == ' ' || c == '\t' || c == '\xA0' || c == '\r' || c == '\n' || c == '\x0E' ||
+         c == '=' || c == ',' || c == ';';
+}
+
+// The closing mark of a token that opens with `c`; '\0' when `c` opens no quoted token.
+char ClosingQuote(char c) {
+  switch (c) {
+    case '"':
+      return '"';
+    case '\'':
+      return '\'';
+    case '\x91':
+      return '\x92';
+    case '\x93':
+      return '\x94';
+    default:
+      return '\0';
+  }
+}
+
+// The delimiter after "DELIMITER": one token, quoted as attribute values are or running to the
+// next separator, with its escape sequences processed and cut to 8 characters.
+std::string ReadDelimiter(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsTokenSeparator(text[i])) ++i;
+  std::string_view token;
+  if (i < text.size() && ClosingQuote(text[i]) != '\0') {
+    const std::size_t close = text.find(ClosingQuote(text[i]), i + 1);
+    token = text.substr(i + 1,
+                        close == std::string_view::npos ? std::string_view::npos : close - i - 1);
+  } else {
+    std::size_t end = i;
+    while (end < text.size() && !IsTokenSeparator(text[end])) ++end;
+    token = text.substr(i, end - i);
+  }
+  std::string delimiter = DecodeEscapes(token);
+  if (delimiter.size() > kMaxKinDelimiter) delimiter.resize(kMaxKinDelimiter);
+  return delimiter;
+}
+
+std::size_t SkipBlanks(std::string_view text, std::size_t i) {
+  while (i < text.size() && text[i] == ' ') ++i;
+  return i;
+}
+
+// The value gathered from the relatives that the text after "FROM" names.
+std::string KinValue(std::string_view rest, const ExportRecord& record, std::uint16_t code,
+                     std::size_t occurrence, const KinRecords& kin) {
+  std::size_t i = SkipBlanks(rest, 0);
+  std::size_t end = i;
+  while (end < rest.size() && IsNameChar(rest[end])) ++end;
+  const std::string_view which = rest.substr(i, end - i);
+  bool parents = false;
+  if (values::EqualNoCase(which, "Parent") || values::EqualNoCase(which, "Parents")) {
+    parents = true;
+  } else if (!values::EqualNoCase(which, "Child") && !values::EqualNoCase(which, "Children")) {
+    return std::string();
+  }
+  std::string delimiter = "\r\n";
+  i = SkipBlanks(rest, end);
+  if (StartsWithWordNoCase(rest.substr(i), "DELIMITER")) {
+    delimiter = ReadDelimiter(rest.substr(i + std::string_view("DELIMITER").size()));
+  }
+  if (!kin) return std::string();
+  std::string value;
+  bool first = true;
+  for (const ExportRecord& relative : kin(record, parents)) {
+    if (!first) value += delimiter;
+    first = false;
+    value += FieldValue(relative, code, occurrence);
+  }
+  return value;
+}
+
 // The value of a placeholder's text (what stands between the braces).
-std::string PlaceholderValue(std::string_view content, const ExportRecord& record) {
+std::string PlaceholderValue(std::string_view content, const ExportRecord& record,
+                             const KinRecords& kin) {
   if (content.empty() || !IsNameChar(content[0])) return std::string();  // @-variables: later
   std::size_t i = 0;
   while (i < content.size() && IsNameChar(content[i])) ++i;
@@ -47,18 +140,13 @@ std::string PlaceholderValue(std::string_view content, const ExportRecord& recor
     if (i < content.size() && content[i] == ']') ++i;
   }
   while (i < content.size() && content[i] == ' ') ++i;
-  // Values gathered from parents or children need the kin lookup: they give nothing yet.
-  if (StartsWithWordNoCase(content.substr(i), "FROM")) return std::string();
   if (!IsLegalName(name) || occurrence == 0) return std::string();
   const std::uint16_t code = FieldTypeCode(name);
   std::string value;
-  std::size_t seen = 0;
-  for (const ExportField& field : record.Fields) {
-    if (field.Code != code || ++seen != occurrence) continue;
-    for (char c : field.Text) {
-      if (c != '\x0E') value.push_back(c);
-    }
-    break;
+  if (StartsWithWordNoCase(content.substr(i), "FROM")) {
+    value = KinValue(content.substr(i + 4), record, code, occurrence, kin);
+  } else {
+    value = FieldValue(record, code, occurrence);
   }
   if (!HasLowerCase(content)) value = values::UpperCase(value);
   return value;
@@ -101,7 +189,8 @@ void FillLine(std::string_view line, std::uint32_t margin, std::uint32_t width, 
 
 }  // namespace
 
-std::string ExpandFormatText(std::string_view format_text, const ExportRecord& record) {
+std::string ExpandFormatText(std::string_view format_text, const ExportRecord& record,
+                             const KinRecords& kin) {
   std::string out;
   std::size_t i = 0;
   while (i < format_text.size()) {
@@ -113,7 +202,7 @@ std::string ExpandFormatText(std::string_view format_text, const ExportRecord& r
       const std::size_t end = close == std::string_view::npos ? format_text.size() : close;
       std::string_view content = format_text.substr(i + 1, end - i - 1);
       if (content.size() > kMaxPlaceholder) content = content.substr(0, kMaxPlaceholder);
-      out += PlaceholderValue(content, record);
+      out += PlaceholderValue(content, record, kin);
       i = close == std::string_view::npos ? format_text.size() : close + 1;
     } else {
       out.push_back(c);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,12 +26,19 @@ struct ExportRecord {
   std::vector<ExportField> Fields;
 };
 
+// The relatives a "FROM" placeholder gathers from: the parents (or children) of `record`, found
+// from its kin lists, in the order a kin search lists them.
+using KinRecords = std::function<std::vector<ExportRecord>(const ExportRecord& record,
+                                                           bool parents)>;
+
 // The format text of a section for `record`: escape sequences processed, field placeholders
 // replaced by their field's text (0x0E removed; upper case when the placeholder holds no
-// lower-case letter). Placeholders that gather from kin ("FROM") and @-variable placeholders
-// give nothing here.
+// lower-case letter). A placeholder with "FROM Parent(s)" or "FROM Child(ren)" joins the field's
+// text in each relative that `kin` gives, with its "DELIMITER" (default CR LF) between them;
+// without `kin` it gives nothing. @-variable placeholders give nothing here.
 [[nodiscard]] std::string ExpandFormatText(std::string_view format_text,
-                                           const ExportRecord& record);
+                                           const ExportRecord& record,
+                                           const KinRecords& kin = {});
 
 // Every line that is empty or holds only spaces and tabs is dropped with its line break.
 [[nodiscard]] std::string RemoveBlankLines(std::string_view text);

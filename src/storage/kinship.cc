@@ -148,7 +148,11 @@ bool RenameShownRecord(Database* db, std::string_view name) {
     record.Name = new_name;
     record.State |= kRecordModified;
   }
-  if (!SaveShown(db, true)) return false;
+  if (!SaveShown(db, true)) {
+    // Refused by validation: the record keeps its old name, so that no relative is left behind.
+    if (record.Present) record.Name = old_name;
+    return false;
+  }
   const auto rename = [&](std::string* list) {
     const bool removed = RemoveName(list, old_name);
     return AddName(list, new_name) || removed;

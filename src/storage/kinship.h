@@ -34,8 +34,7 @@ inline constexpr std::string_view kTextKinLoop =
 // that record is live; names the index lacks are skipped. Empty when the index is not open.
 [[nodiscard]] std::vector<std::uint32_t> ResolveNames(Database* db, std::string_view list);
 // ResolveNames sorted without repeats: the hit list of the relatives.
-[[nodiscard]] std::vector<std::uint32_t> ResolveNamesAsHitList(Database* db,
-                                                               std::string_view list);
+[[nodiscard]] std::vector<std::uint32_t> ResolveNamesAsHitList(Database* db, std::string_view list);
 
 // The name and kin lists of record `number`: the shown record's when it is shown (unsaved
 // changes included), else as stored. False when it cannot be read.

@@ -20,8 +20,8 @@ struct DigitSounds {
   std::string_view Odd;
 };
 constexpr DigitSounds kDigitSounds[16] = {
-    {"a", "b"},  {"o", "s"},  {"e", "m"},  {"i", "r"},  {"_", "k"},  {"oo", "x"},
-    {"io", "g"}, {"o", "l"},  {"ie", "z"}, {"ow", "v"}, {"y", "n"},  {"c", "t"},
+    {"a", "b"},  {"o", "s"},  {"e", "m"},  {"i", "r"},  {"_", "k"}, {"oo", "x"},
+    {"io", "g"}, {"o", "l"},  {"ie", "z"}, {"ow", "v"}, {"y", "n"}, {"c", "t"},
     {"oi", "d"}, {"ea", "h"}, {"ai", "p"}, {"u", "f"},
 };
 

@@ -66,8 +66,13 @@ bool RemoveName(std::string* list, std::string_view name) {
     if (!RecordNamesEqual(entry, name)) continue;
     const std::size_t start = static_cast<std::size_t>(entry.data() - list->data());
     std::size_t end = start + entry.size();
+    std::size_t begin = start;
     while (end < list->size() && !IsRecordNameChar((*list)[end])) ++end;
-    list->erase(start, end - start);
+    // The last entry takes the separators before it, so that no blank is left dangling.
+    if (end == list->size()) {
+      while (begin > 0 && !IsRecordNameChar((*list)[begin - 1])) --begin;
+    }
+    list->erase(begin, end - begin);
     return true;
   }
   return false;

@@ -30,8 +30,8 @@ inline constexpr std::size_t kMaxRecordName = 31;
 // Appends `name` unless it is empty or already listed; a blank goes before it when the list is
 // not empty and ends in a name character. True when the list changed.
 bool AddName(std::string* list, std::string_view name);
-// Removes the first entry equal to `name` with the separator characters that follow it. True
-// when the list changed.
+// Removes the first entry equal to `name` with the separator characters that follow it (the last
+// entry, with those before it). True when the list changed.
 bool RemoveName(std::string* list, std::string_view name);
 
 }  // namespace storage

@@ -164,6 +164,26 @@ TEST_F(KinCommandsTest, RenameAndNeologizeReachTheRelatives) {
   ExpectIndexMatchesLiveRecords();
 }
 
+bool ClearName(std::string* name) {
+  name->clear();
+  return true;
+}
+
+TEST_F(KinCommandsTest, TheRecordNameDialogCanClearTheName) {
+  const std::uint32_t anna = Note("Anna", "Anna");
+  ASSERT_TRUE(Run("KinBegetChild(Note) RecordName(Bea) Save"));
+  const std::uint32_t bea = db_.Record.Number;
+  ASSERT_TRUE(Run("RecordName"));  // no dialog in batch mode: cancelled
+  EXPECT_EQ("Bea", db_.Record.Name);
+  SetRecordNameDialog(&ClearName);
+  ASSERT_TRUE(Run("RecordName"));
+  SetRecordNameDialog(nullptr);
+  EXPECT_EQ("", db_.Record.Name);
+  EXPECT_EQ("", Kin(anna).Children);
+  EXPECT_EQ(storage::kNone, Named("Bea"));
+  EXPECT_EQ("Anna", Kin(bea).Parents);
+}
+
 TEST_F(KinCommandsTest, BadNamesAndLoopsLeaveRecordsUnchanged) {
   const std::uint32_t anna = Note("Anna", "Anna");
   ASSERT_TRUE(Run("KinBegetChild(Note) RecordName(Bea) Save"));
@@ -215,7 +235,7 @@ TEST_F(KinCommandsTest, AbandoningBreaksBothSides) {
   SetRelativeChooser(&ChooseRelative);
   ChosenRelative() = cal;
   ASSERT_TRUE(Run("KinAbandonChild(0) Save"));
-  EXPECT_EQ("Bea ", Kin(anna).Children);
+  EXPECT_EQ("Bea", Kin(anna).Children);
   EXPECT_EQ("", Kin(cal).Parents);
   EXPECT_EQ("Anna", Kin(bea).Parents);
   EXPECT_EQ((Numbers{anna}), Hits());

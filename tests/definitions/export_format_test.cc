@@ -62,6 +62,50 @@ TEST(ExpandFormatText, Placeholders) {
   }
 }
 
+// Relatives are handed in by the caller (the export engine finds them from the kin lists).
+TEST(ExpandFormatText, PlaceholdersGatheringFromKin) {
+  const auto relative = [](std::string_view title, std::string_view author) {
+    ExportRecord r;
+    r.Type = "Book";
+    r.Fields.push_back({FieldTypeCode("Title"), "Title", std::string(title)});
+    if (!author.empty())
+      r.Fields.push_back({FieldTypeCode("Author"), "Author", std::string(author)});
+    return r;
+  };
+  const std::vector<ExportRecord> parents = {relative("Dune", "Frank"), relative("Emma", "")};
+  const std::vector<ExportRecord> children = {relative("Fire\x0E", "Ann")};
+  const KinRecords kin = [&](const ExportRecord&, bool want_parents) {
+    return want_parents ? parents : children;
+  };
+  struct Case {
+    std::string_view Format;
+    std::string_view Expected;
+  };
+  const Case cases[] = {
+      {"{Title FROM Parent}", "Dune\r\nEmma"},
+      {"{Title FROM Parents}", "Dune\r\nEmma"},
+      {"{Title from children}", "Fire"},
+      {"{Title FROM Child}", "Fire"},
+      {"{TITLE FROM PARENTS}", "DUNE\r\nEMMA"},
+      {"{Author FROM Parents}", "Frank\r\n"},  // a relative without the field gives nothing
+      {"{Title FROM Parents DELIMITER \", \"}", "Dune, Emma"},
+      {"{Title FROM Parents DELIMITER '\\t'}", "Dune\tEmma"},
+      {"{Title FROM Parents DELIMITER /}", "Dune/Emma"},
+      {"{Title FROM Parents DELIMITER \"123456789\"}", "Dune12345678Emma"},  // 8 at most
+      {"{Title[2] FROM Parents}", "\r\n"},
+      {"{Title FROM Cousins}", ""},
+  };
+  const ExportRecord record = Book();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Format);
+    EXPECT_EQ(c.Expected, ExpandFormatText(c.Format, record, kin));
+  }
+  // A record without relatives gives an empty value.
+  EXPECT_EQ("", ExpandFormatText("{Title FROM Parent}", record, [](const ExportRecord&, bool) {
+              return std::vector<ExportRecord>{};
+            }));
+}
+
 TEST(FillLines, MarginAndWidth) {
   struct Case {
     std::string_view Text;

@@ -128,6 +128,10 @@ TEST_F(KinshipTest, NewRecordsAreNamedWhenAsked) {
   SaveAndReload();
   EXPECT_EQ(name, db_.Record.Name);
   EXPECT_EQ((Numbers{db_.Record.Number}), ResolveNames(&db_, name));
+  // The advanced seed is kept in the header across a close.
+  const std::uint32_t advanced = db_.Header.Random;
+  Reopen();
+  EXPECT_EQ(advanced, db_.Header.Random);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // Record names, kin lists and the name generator as pure functions.
+#include "storage/record_names.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
 #include "storage/name_generator.h"
-#include "storage/record_names.h"
 
 namespace {
 
@@ -57,9 +58,10 @@ TEST(KinLists, AddAndRemove) {
       {"Anna ", true, "Bob", "Anna Bob"},  // ends in a separator: no second blank
       {"Anna Bob Cleo", false, "Bob", "Anna Cleo"},
       {"Anna Bob Cleo", false, "anna", "Bob Cleo"},
-      {"Anna Bob Cleo", false, "Cleo", "Anna Bob "},
+      {"Anna Bob Cleo", false, "Cleo", "Anna Bob"},  // no blank left behind
       {"Anna Bob Cleo", false, "Dora", "Anna Bob Cleo"},
-      {"Anna Annabel", false, "Annabel", "Anna "},
+      {"Anna Annabel", false, "Annabel", "Anna"},
+      {"Anna", false, "Anna", ""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.Before) + (c.Add ? " + " : " - ") + std::string(c.Name));
