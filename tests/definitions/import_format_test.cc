@@ -227,6 +227,21 @@ TEST_F(FormatImportTest, UntaggedRecordsMayShareALineOrSpanSeveral) {
             AllFields());
 }
 
+TEST_F(FormatImportTest, TextForA161stFieldIsDroppedAndTheRecordGoesOn) {
+  const std::string_view format =
+      ":Plain=^$\n"
+      "Text[160]=^X \n"
+      "Title=^T \n";
+  const std::string source = "X last\nT dropped\nmore dropped\n\nT kept\n";
+  EXPECT_EQ(2, ImportWith(ImportMethod::kTagged, format, source));
+  const std::vector<storage::StoredRecord> records = Records();
+  ASSERT_EQ(2u, records.size());
+  ASSERT_EQ(160u, records[0].Fields.size());
+  EXPECT_EQ("last", records[0].Fields.back().Text);
+  EXPECT_EQ((std::vector<std::string>{"Text=", "Title=kept"}), Fields(records[1]));
+  EXPECT_TRUE(Shown().empty());
+}
+
 std::vector<std::string>& ProgressTexts() {
   static std::vector<std::string> texts;
   return texts;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace definitions {
 namespace {
@@ -179,6 +181,94 @@ TEST(ImportPattern, WorkIsBounded) {
   PatternMatch match;
   const PatternSearch found = SearchPattern(run, 0, pattern, false, &match);
   EXPECT_NE(PatternSearch::kFound, found);
+}
+
+// The matching rule read literally: a plain recursive walk, each repetition trying its counts from
+// the largest down. Exponential, so only for short lines; the matcher's remembered failures and
+// skipped runs must never change its answer.
+bool ElementMatches(const PatternElement& element, char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  switch (element.Op) {
+    case PatternOp::kAny:
+      return true;
+    case PatternOp::kLiteral:
+      return element.Char == byte;
+    case PatternOp::kClass:
+      return element.Set.test(byte);
+    case PatternOp::kNegatedClass:
+      return !element.Set.test(byte);
+    default:
+      return false;
+  }
+}
+
+bool WalkFrom(const Pattern& pattern, std::size_t i, std::string_view line, std::size_t pos,
+              std::size_t* end) {
+  if (i == pattern.Elements.size()) {
+    *end = pos;
+    return true;
+  }
+  const PatternElement& element = pattern.Elements[i];
+  if (element.Repeated) {
+    std::size_t most = 0;
+    while (pos + most < line.size() && ElementMatches(element, line[pos + most])) ++most;
+    for (std::size_t count = most + 1; count-- > 0;) {
+      if (WalkFrom(pattern, i + 1, line, pos + count, end)) return true;
+    }
+    return false;
+  }
+  if (element.Op == PatternOp::kStart) return pos == 0 && WalkFrom(pattern, i + 1, line, pos, end);
+  if (element.Op == PatternOp::kEnd) {
+    return pos == line.size() && WalkFrom(pattern, i + 1, line, pos, end);
+  }
+  return pos < line.size() && ElementMatches(element, line[pos]) &&
+         WalkFrom(pattern, i + 1, line, pos + 1, end);
+}
+
+bool ReferenceSearch(const Pattern& pattern, std::string_view line, std::size_t from,
+                     bool no_empty_at_from, PatternMatch* match) {
+  for (std::size_t start = from; start < line.size(); ++start) {
+    std::size_t end = 0;
+    if (!WalkFrom(pattern, 0, line, start, &end)) continue;
+    if (no_empty_at_from && start == from && end == start) continue;
+    *match = {start, end};
+    return true;
+  }
+  if (!pattern.AnchorsOnly || (no_empty_at_from && from == line.size())) return false;
+  if (pattern.Elements.front().Op == PatternOp::kStart && !line.empty()) return false;
+  *match = {line.size(), line.size()};
+  return true;
+}
+
+TEST(ImportPattern, AgreesWithTheRuleReadLiterally) {
+  constexpr std::string_view kPieces[] = {"a", "b", "c", ".", "[ab]", "[^a]", "*", "+", "^", "$"};
+  std::mt19937 random(20261213);
+  int compared = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const int pieces = 1 + static_cast<int>(random() % 6);
+    for (int i = 0; i < pieces; ++i) text += kPieces[random() % std::size(kPieces)];
+    Pattern pattern;
+    if (!CompilePattern(text, &pattern)) continue;
+    std::string line;
+    const int length = static_cast<int>(random() % 10);
+    for (int i = 0; i < length; ++i) line += "abc"[random() % 3];
+    const std::size_t from = random() % (line.size() + 1);
+    const bool no_empty = (random() & 1) != 0;
+    SCOPED_TRACE(text + " in '" + line + "' from " + std::to_string(from) +
+                 (no_empty ? " no empty" : ""));
+    PatternMatch expected{};
+    PatternMatch got{};
+    const bool found = ReferenceSearch(pattern, line, from, no_empty, &expected);
+    ASSERT_EQ(found ? PatternSearch::kFound : PatternSearch::kNotFound,
+              SearchPattern(line, from, pattern, no_empty, &got));
+    if (found) {
+      ASSERT_EQ(expected.Start, got.Start);
+      ASSERT_EQ(expected.End, got.End);
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 5000);
 }
 
 }  // namespace
