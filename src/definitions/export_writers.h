@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/limits.h"
+#include "storage/record_expression.h"
+
 namespace definitions {
 
 // A record as the writers see it: its fields in record order with their type names and the text
@@ -23,12 +26,20 @@ struct ExportRecord {
   std::string Parents;  // kin lists, names separated by single blanks
   std::string Children;
   std::vector<ExportField> Fields;
+  // For @-variable placeholders: the database, the record's number and the running count.
+  storage::Database* Db = nullptr;
+  std::uint32_t Number = storage::kNone;
+  std::int32_t Count = 0;
 };
+
+// The record as formulas and @-variables read it.
+[[nodiscard]] storage::FormulaRecord FormulaRecordOf(const ExportRecord& record,
+                                                     std::uint32_t number);
 
 // The format text of a section for `record`: escape sequences processed, field placeholders
 // replaced by their field's text (0x0E removed; upper case when the placeholder holds no
-// lower-case letter). Placeholders that gather from kin ("FROM") and @-variable placeholders
-// give nothing here.
+// lower-case letter); @-variable placeholders ("{@Recno}") by their value for the record.
+// Placeholders that gather from kin ("FROM") give nothing here.
 [[nodiscard]] std::string ExpandFormatText(std::string_view format_text,
                                            const ExportRecord& record);
 
@@ -45,7 +56,6 @@ struct ExportRecord {
 // CR LF.
 [[nodiscard]] std::string FillLines(std::string_view text, std::uint32_t left_margin,
                                     std::uint32_t text_width);
-
 
 // One line of comma (or tab) separated values ended by CR LF. A value is enclosed in double
 // quotation marks when it holds the separator, a line break or begins with a quotation mark;
