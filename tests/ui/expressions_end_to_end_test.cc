@@ -80,3 +80,24 @@ TEST_F(Expressions, ExportFormatsFillAtVariablePlaceholders) {
 }
 
 }  // namespace
+
+namespace {
+
+// GetGlossary replaces the word at the caret (or the named entry's place) by the entry's text;
+// EditGlossary changes the list, which is offered for saving at exit.
+TEST_F(Expressions, GlossaryCommandsFillFieldsAndEditTheList) {
+  const std::string out = (home_.Work / "glossary.csv").string();
+  const RunResult result = home_.Run(
+      {"-e", "FileNew(notes)", "-e",
+       "RecordCreate(Item) Insert(\"at shop\") GetGlossary EditGlossary(greet, \"Hello there\") "
+       "Insert(\" x\") GetGlossary(GREET) Save",
+       "-e", "GetGlossary(nothing)", "-e", "Export(2, 1, 1000, \"\", \"" + out + "\", 0, 1)"});
+  EXPECT_EQ(1, result.Status);  // the unknown entry
+  EXPECT_NE(std::string::npos, result.Err.find("The glossary entry 'nothing' does not exist.\n"))
+      << result.Err;
+  EXPECT_EQ("at Corner Shop Hello there,,,,,\r\n", ui_testing::ReadText(out));
+  EXPECT_NE(std::string::npos,
+            ui_testing::ReadText(home_.Work / "glossary.lst").find("greet=Hello there"));
+}
+
+}  // namespace
