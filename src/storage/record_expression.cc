@@ -4,7 +4,6 @@
 
 #include "definitions/definition_set.h"
 #include "definitions/field_type.h"
-#include "platform/file.h"
 #include "platform/system.h"
 #include "storage/checksum.h"
 #include "storage/database.h"
@@ -56,7 +55,6 @@ values::FieldLookup ReadField(const void* context, std::string_view name, std::i
 }
 
 bool HasField(const void* context, std::string_view reference) {
-  const auto& b = *static_cast<const Binding*>(context);
   while (!reference.empty() && (reference.front() == ' ' || reference.front() == '\t')) {
     reference.remove_prefix(1);
   }
@@ -69,7 +67,7 @@ bool HasField(const void* context, std::string_view reference) {
   }
   while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
   std::string text;
-  return ReadField(context, name, n, &text) == values::FieldLookup::kFound && b.Record != nullptr;
+  return ReadField(context, name, n, &text) == values::FieldLookup::kFound;
 }
 
 std::string DatabasePath(const Database* db) {
