@@ -18,9 +18,9 @@
 #include "storage/offset_table.h"
 #include "storage/record_buffer.h"
 #include "storage/record_codec.h"
+#include "storage/record_expression.h"
 #include "storage/record_io.h"
 #include "storage/record_ops.h"
-#include "storage/record_expression.h"
 #include "storage/record_seams.h"
 
 namespace definitions {
