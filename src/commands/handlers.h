@@ -42,6 +42,11 @@ CommandResult Maximize();
 CommandResult Minimize();
 CommandResult Restore();
 
+// The glossary and the function list (glossary_commands.cc).
+CommandResult EditGlossary();
+CommandResult GetGlossary();
+CommandResult EditInsertFunction();
+
 // Commands that do nothing on this system by design: there is no spelling checker and no help
 // system.
 CommandResult NoSpellingChecker();

@@ -1,10 +1,30 @@
-// The bodies here stand in for capabilities that do not exist yet: @-variables (expressions) and
-// the data exchange advise loop. Each answers what is true while its capability is missing.
+// @-variables of the active database, and the data exchange advise loop, which answers what is
+// true while data exchange is missing.
 #include "commands/seams.h"
+
+#include "commands/workspace.h"
+#include "storage/record_expression.h"
 
 namespace commands::seam {
 
-std::string ExpandAtVariable(std::string_view) { return {}; }
+std::string ExpandAtVariable(std::string_view text) {
+  storage::Database* db = commands::ActiveDatabase();
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t open = text.find("{@", at);
+    if (open == std::string_view::npos) {
+      out += text.substr(at);
+      break;
+    }
+    out += text.substr(at, open - at);
+    const std::size_t close = text.find('}', open);
+    const std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
+    out += storage::ExpandAtVariable(db, text.substr(open, end - open));
+    at = end;
+  }
+  return out;
+}
 
 void AdviseCommandRan(std::string_view) {}
 

@@ -58,9 +58,10 @@ struct FieldText {
 // False when no record is shown or it has no such field; *field is then unchanged.
 [[nodiscard]] bool ShownRecordField(std::string_view reference, FieldText* field);
 
-// Expands one @-variable reference (it may begin with "{" and end with "}"); an unknown name, or
-// no expression library yet, gives empty text.
-[[nodiscard]] std::string ExpandAtVariable(std::string_view reference);
+// Expands every "{@...}" reference of `text` for the active database ("{@Recno} of {@Hits}"), the
+// text between them kept; a reference without "}" runs to the end. An unknown name gives empty
+// text.
+[[nodiscard]] std::string ExpandAtVariable(std::string_view text);
 
 // Hit-list stepping for HitListCommand. Position counts from 0.
 [[nodiscard]] std::uint32_t HitCount();

@@ -16,6 +16,7 @@
 #include "storage/offset_table.h"
 #include "storage/record_buffer.h"
 #include "storage/record_codec.h"
+#include "storage/record_expression.h"
 #include "storage/record_io.h"
 #include "storage/record_ops.h"
 
@@ -72,8 +73,8 @@ void RecordNumberSearch(storage::Database* db, char mode, std::string_view text)
     const bool negative = i > 0 && text[i - 1] == '-';
     std::uint64_t value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-      value = std::min<std::uint64_t>(value * 10 + static_cast<unsigned>(text[i] - '0'),
-                                      0xFFFFFFFFu);
+      value =
+          std::min<std::uint64_t>(value * 10 + static_cast<unsigned>(text[i] - '0'), 0xFFFFFFFFu);
     }
     const auto number = static_cast<std::uint32_t>(value);
     if (!negative && storage::LookupRecordOffset(*db, number) != storage::kNone) {
@@ -128,6 +129,7 @@ search::SearchContext SearchContextFor(storage::Database* db,
 bool SearchDatabase(storage::Database* db, search::Connective command, std::string_view text,
                     search::SearchOutcome* outcome, search::NoHitsChoice no_hits) {
   if (db == nullptr || storage::IsClosed(*db)) return false;
+  storage::RememberSearchText(text);
   std::vector<search::SearchFieldType> field_types;
   search::SearchContext context = SearchContextFor(db, &field_types);
   const bool automatic = StackAutomatically();

@@ -19,6 +19,7 @@
 #include "storage/offset_table.h"
 #include "storage/record_buffer.h"
 #include "storage/record_codec.h"
+#include "storage/record_expression.h"
 #include "storage/record_io.h"
 #include "storage/record_ops.h"
 #include "storage/record_seams.h"
@@ -191,11 +192,20 @@ bool LoadExportRecord(storage::Database* db, std::uint32_t number, bool shown,
     const FieldType* type = FindFieldType(set, field.TypeCode);
     f.Name = type != nullptr ? type->Name : FieldTypeOf(set, field.TypeCode).Name;
     f.Text = std::move(field.Text);
-    const char letter = storage::CodeLetter(field.DataType);
-    if (shown && letter == '=') f.Text = storage::CalculatedFieldText(db, f.Text);
-    if (shown && letter == 'N') f.Text = storage::FormattedNameText(*db, f.Text);
+    if (shown && storage::CodeLetter(field.DataType) == 'N') {
+      f.Text = storage::FormattedNameText(*db, f.Text);
+    }
     out.Fields.push_back(std::move(f));
   }
+  // Formulas read this record, not the shown one; in record order, so that an earlier calculated
+  // field gives its result and a later one its formula.
+  for (std::size_t i = 0; shown && i < out.Fields.size(); ++i) {
+    if (storage::CodeLetter(stored.Fields[i].DataType) != '=') continue;
+    out.Fields[i].Text =
+        storage::EvaluateExpressionFor(db, FormulaRecordOf(out, number), out.Fields[i].Text);
+  }
+  out.Db = db;
+  out.Number = number;
   *record = std::move(out);
   return true;
 }
@@ -240,6 +250,7 @@ bool RunExport(storage::Database* db, const ExportSettings& given, const ExportH
       ExportRecord record;
       if (!LoadExportRecord(db, number, settings.Method != ExportMethod::kNatural, &record))
         continue;
+      record.Count = static_cast<std::int32_t>(count);
       std::string text;
       if (!RecordText(settings, format, record, kin, &text)) {
         ok = false;

@@ -123,7 +123,11 @@ std::string KinValue(std::string_view rest, const ExportRecord& record, std::uin
 // The value of a placeholder's text (what stands between the braces).
 std::string PlaceholderValue(std::string_view content, const ExportRecord& record,
                              const KinRecords& kin) {
-  if (content.empty() || !IsNameChar(content[0])) return std::string();  // @-variables: later
+  if (content.empty()) return std::string();
+  if (!IsNameChar(content[0])) {
+    return storage::ExpandAtVariableFor(record.Db, FormulaRecordOf(record, record.Number), content,
+                                        record.Count, 0);
+  }
   std::size_t i = 0;
   while (i < content.size() && IsNameChar(content[i])) ++i;
   const std::string_view name = content.substr(0, i);
@@ -188,6 +192,21 @@ void FillLine(std::string_view line, std::uint32_t margin, std::uint32_t width, 
 }
 
 }  // namespace
+
+storage::FormulaRecord FormulaRecordOf(const ExportRecord& record, std::uint32_t number) {
+  storage::FormulaRecord out;
+  out.Number = number;
+  out.TypeName = record.Type;
+  out.Name = record.Name;
+  for (const ExportField& field : record.Fields) {
+    storage::FormulaField f;
+    f.Code = field.Code;
+    f.Text = field.Text;
+    f.Stored = field.Text;
+    out.Fields.push_back(std::move(f));
+  }
+  return out;
+}
 
 std::string ExpandFormatText(std::string_view format_text, const ExportRecord& record,
                              const KinRecords& kin) {

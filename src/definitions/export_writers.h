@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/limits.h"
+#include "storage/record_expression.h"
+
 namespace definitions {
 
 // A record as the writers see it: its fields in record order with their type names and the text
@@ -24,7 +27,15 @@ struct ExportRecord {
   std::string Parents;  // kin lists, names separated by single blanks
   std::string Children;
   std::vector<ExportField> Fields;
+  // For @-variable placeholders: the database, the record's number and the running count.
+  storage::Database* Db = nullptr;
+  std::uint32_t Number = storage::kNone;
+  std::int32_t Count = 0;
 };
+
+// The record as formulas and @-variables read it.
+[[nodiscard]] storage::FormulaRecord FormulaRecordOf(const ExportRecord& record,
+                                                     std::uint32_t number);
 
 // The relatives a "FROM" placeholder gathers from: the parents (or children) of `record`, found
 // from its kin lists, in the order a kin search lists them.
@@ -33,9 +44,10 @@ using KinRecords = std::function<std::vector<ExportRecord>(const ExportRecord& r
 
 // The format text of a section for `record`: escape sequences processed, field placeholders
 // replaced by their field's text (0x0E removed; upper case when the placeholder holds no
-// lower-case letter). A placeholder with "FROM Parent(s)" or "FROM Child(ren)" joins the field's
-// text in each relative that `kin` gives, with its "DELIMITER" (default CR LF) between them;
-// without `kin` it gives nothing. @-variable placeholders give nothing here.
+// lower-case letter); @-variable placeholders ("{@Recno}") by their value for the record. A
+// placeholder with "FROM Parent(s)" or "FROM Child(ren)" joins the field's text in each relative
+// that `kin` gives, with its "DELIMITER" (default CR LF) between them; without `kin` it gives
+// nothing.
 [[nodiscard]] std::string ExpandFormatText(std::string_view format_text,
                                            const ExportRecord& record,
                                            const KinRecords& kin = {});
@@ -53,7 +65,6 @@ using KinRecords = std::function<std::vector<ExportRecord>(const ExportRecord& r
 // CR LF.
 [[nodiscard]] std::string FillLines(std::string_view text, std::uint32_t left_margin,
                                     std::uint32_t text_width);
-
 
 // One line of comma (or tab) separated values ended by CR LF. A value is enclosed in double
 // quotation marks when it holds the separator, a line break or begins with a quotation mark;

@@ -1,14 +1,15 @@
 #include "platform/system.h"
 
-#include "platform/codepage.h"
-
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/sysinfo.h>
+#include <sys/utsname.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <string>
+
+#include "platform/codepage.h"
 
 namespace platform {
 
@@ -67,5 +68,23 @@ std::uint64_t AvailableMemory() {
 }
 
 std::uint32_t ProcessId() { return static_cast<std::uint32_t>(getpid()); }
+
+void SystemVersion(unsigned* major, unsigned* minor) {
+  *major = 0;
+  *minor = 0;
+  struct utsname names {};
+  if (uname(&names) != 0) return;
+  const char* p = names.release;
+  for (unsigned* part : {major, minor}) {
+    unsigned value = 0;
+    while (*p >= '0' && *p <= '9') {
+      if (value < 100000) value = value * 10 + static_cast<unsigned>(*p - '0');
+      ++p;
+    }
+    *part = value;
+    if (*p != '.') break;
+    ++p;
+  }
+}
 
 }  // namespace platform

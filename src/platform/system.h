@@ -36,4 +36,8 @@ struct LocalTime {
 // The process id, for names that must differ between programs.
 [[nodiscard]] std::uint32_t ProcessId();
 
+// The operating system's version, major and minor (the kernel release on Linux); 0.0 when
+// unknown.
+void SystemVersion(unsigned* major, unsigned* minor);
+
 }  // namespace platform

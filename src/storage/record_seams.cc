@@ -1,6 +1,9 @@
 #include "storage/record_seams.h"
 
 #include "storage/database.h"
+#include "storage/record_expression.h"
+#include "storage/record_validation.h"
+#include "values/name_format.h"
 
 namespace storage {
 search::Index* RecordIndex(Database* db) {
@@ -16,14 +19,14 @@ const search::HitList* RecordHitList(const Database& db) {
   return db.HitList != nullptr ? db.HitList : &db.Hits;
 }
 
-std::string CalculatedFieldText(Database*, std::string_view formula) {
-  return std::string(formula);
+std::string CalculatedFieldText(Database* db, std::string_view formula) {
+  return EvaluateExpression(db, formula);
 }
 std::string FormattedNameText(const Database&, std::string_view stored) {
-  return std::string(stored);
+  return values::FormatNameField(stored);
 }
 
-bool ValidateCurrentRecord(Database*) { return true; }
+bool ValidateCurrentRecord(Database* db) { return ValidateRecord(db); }
 
 IndexLockAnswer TakeIndexLock(Database*) { return IndexLockAnswer::kYes; }
 void ReleaseIndexLock(Database*) {}

@@ -27,13 +27,13 @@ struct Database;
 [[nodiscard]] search::HitList* RecordHitList(Database* db);
 [[nodiscard]] const search::HitList* RecordHitList(const Database& db);
 
-// The shown value of a calculated field; its formula until expressions are built.
+// The shown value of a calculated field: its formula evaluated against the shown record.
 [[nodiscard]] std::string CalculatedFieldText(Database* db, std::string_view formula);
-// The shown form of a stored name; the stored text until name formats are built.
+// The shown form of a stored name by the chosen name format (values/name_format.h).
 [[nodiscard]] std::string FormattedNameText(const Database& db, std::string_view stored);
 
-// Field validation before a validating save: true when the save may go ahead (always, until
-// validation is built).
+// Field validation before a validating save (record_validation.h): true when the save may go
+// ahead.
 [[nodiscard]] bool ValidateCurrentRecord(Database* db);
 
 // Locks of shared mode. The index lock's busy prompt answers Yes (taken), No or Cancel;

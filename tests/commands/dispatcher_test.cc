@@ -212,9 +212,10 @@ TEST_F(CommandTest, MessageBoxTakesTheWindowSystemsStyles) {
   // Missing arguments: nothing at all.
   ASSERT_EQ(1, RunCommandLine("MessageBox(text, caption)"));
   EXPECT_EQ(1u, Messages().size());
-  // @-variables in the text are expanded (to nothing while there is no expression library).
+  // @-variables in the text are expanded: no record is shown, and the count is 0 outside export
+  // and print formats; a reference without "}" runs to the end.
   ASSERT_EQ(1, RunCommandLine("MessageBox(\"Record {@Recno} of {@Count\", c, 0)"));
-  EXPECT_EQ("Record  of ", Messages().at(1).Text);
+  EXPECT_EQ("Record  of 0", Messages().at(1).Text);
 }
 
 TEST_F(CommandTest, CommandsOfUnbuiltCapabilitiesFailWithoutAWord) {

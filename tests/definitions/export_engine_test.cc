@@ -353,7 +353,7 @@ TEST_F(ExportTest, FormattedExport) {
   settings.FormatPath = format;
   EXPECT_EQ(
       "  Dune by FRANK HERBERT and Brian\r\n"
-      "  :Dune\t\r\n"
+      "  :Dune\t0\r\n"
       "  Paper: On Sand\r\n",
       Export(settings));
 }

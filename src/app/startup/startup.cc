@@ -11,6 +11,7 @@
 #include "commands/active_record.h"
 #include "commands/dispatcher.h"
 #include "commands/search_commands.h"
+#include "commands/shell_state.h"
 #include "commands/workspace.h"
 #include "definitions/definition_lifecycle.h"
 #include "definitions/definition_set.h"
@@ -21,7 +22,10 @@
 #include "storage/database_seams.h"
 #include "storage/file_names.h"
 #include "values/case_table.h"
+#include "values/expression.h"
+#include "values/glossary.h"
 #include "values/intl_settings.h"
+#include "values/name_format.h"
 
 namespace startup {
 namespace {
@@ -128,6 +132,14 @@ bool SaveGlobalFiles() {
   return definitions::SaveAllDefinitions() && ok;
 }
 
+// Formulas read the glossary and the clipboard, name fields the name and ignore lists; the lists
+// stay owned here, so that an edit of the glossary is written back at exit.
+void ShareListsWithValues() {
+  values::SetGlossary(&Lists().Glossary.List.Block);
+  values::SetNameLists(&Lists().Names.List.Block, &Lists().Ignore.List.Block);
+  values::Services().ClipboardText = commands::ClipboardText;
+}
+
 }  // namespace
 
 bool StartUp(const StartRequest& request, StartReport* report) {
@@ -149,6 +161,7 @@ bool StartUp(const StartRequest& request, StartReport* report) {
   LoadGlobalLists(&Lists());
   commands::SetSaveEverythingElse(SaveGlobalFiles);
   commands::SetSynonymList(Lists().Synonyms.List.Block);
+  ShareListsWithValues();
   if ((settings.FileFlags & kFileFlagShared) != 0 && !TestLocking()) return false;
 
   RunStartupCommandFile(&out);
@@ -214,6 +227,7 @@ void ResetStartupState() {
   Lists() = GlobalLists{};
   definitions::GlobalDefinitions() = definitions::BuiltInDefinitions();
   commands::SetSynonymList(Lists().Synonyms.List.Block);
+  ShareListsWithValues();
   SetHomeDirectory(platform::ProgramDirectory());
 }
 
