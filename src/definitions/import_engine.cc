@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "app/activity_log.h"
+#include "app/show_message.h"
+#include "definitions/text_source.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -101,8 +103,13 @@ bool RunImport(storage::Database* db, const ImportRequest& request, long* import
 
   std::string temporary;
   if (request.Source.empty() && method != ImportMethod::kDbf) {
-    if (platform::TemporaryFileName("", "imp", &temporary) &&
-        platform::WriteWholeFile(temporary, request.ClipboardText)) {
+    if (!platform::TemporaryFileName("", "imp", &temporary)) {
+      app::ShowMessage(app::kButtonOk, kMsgCannotCreate, {platform::TemporaryDirectory()});
+      session.Failed = true;
+    } else if (!platform::WriteWholeFile(temporary, request.ClipboardText)) {
+      app::ShowMessage(app::kButtonOk, kMsgCannotWrite, {temporary});
+      session.Failed = true;
+    } else {
       RunMethod(&session, request, temporary);
     }
     if (!temporary.empty() && !platform::DeleteFile(temporary)) {
@@ -110,6 +117,10 @@ bool RunImport(storage::Database* db, const ImportRequest& request, long* import
     }
   } else if (IsPattern(request.Source) && method != ImportMethod::kFilesAsRecords) {
     const std::vector<std::string> paths = platform::ListMatchingFiles(request.Source);
+    if (paths.empty()) {
+      app::ShowMessage(app::kButtonOk, kMsgCannotOpen, {request.Source});
+      session.Failed = true;
+    }
     for (const std::string& path : paths) {
       if (session.Ended) break;
       RunMethod(&session, request, path);
@@ -125,8 +136,9 @@ bool RunImport(storage::Database* db, const ImportRequest& request, long* import
   if (shared) storage::ReleaseIndexLock(db);
   if (search::HitList* hits = storage::RecordHitList(db); hits != nullptr) hits->Position = 0;
   (void)storage::LoadRecord(db);
+  ShowImportReport(session.Report);
   *imported = session.Count;
-  return true;
+  return !session.Failed && !HasLosses(session.Report);
 }
 
 }  // namespace definitions

@@ -164,8 +164,9 @@ struct NaturalState {
   bool HasShortType = false;
 };
 
-void ShowError(const ImportSession& session, long line) {
-  app::ShowMessage(app::kButtonOk, kMsgNaturalError, {session.Source, line});
+void ShowError(ImportSession* session, long line) {
+  app::ShowMessage(app::kButtonOk, kMsgNaturalError, {session->Source, line});
+  session->Failed = true;
 }
 
 bool CloseRecord(NaturalState* state) {
@@ -220,19 +221,19 @@ void ReadLongForm(NaturalReader* reader, NaturalState* state) {
       if (!BeginNaturalRecord(state, ParseRecordLine(text))) return;
     } else if (NamesNothing(text, ':')) {
       if (!CloseRecord(state)) return;
-      ShowError(*session, line.Number);
+      ShowError(session, line.Number);
       session->Ended = true;
       return;
     } else if (StartsWithName(text, '-') && state->Open) {
       const std::uint16_t code = FieldCodeOfLine(session->Db, text);
       if (code == 0) {
-        ShowError(*session, line.Number);
+        ShowError(session, line.Number);
         session->Ended = true;
         return;
       }
       if (!OpenField(state, code)) return;
     } else if (NamesNothing(text, '-') && state->Open) {
-      ShowError(*session, line.Number);
+      ShowError(session, line.Number);
       session->Ended = true;
       return;
     } else if (state->Open) {
@@ -289,7 +290,7 @@ void ReadShortForm(NaturalReader* reader, NaturalState* state) {
 
 void ImportNatural(ImportSession* session, std::string_view path) {
   NaturalReader reader;
-  if (!OpenTextSource(path, &reader.Source)) return;
+  if (!OpenImportSource(session, path, &reader.Source)) return;
   reader.Scrambled = (session->Flags & kImportScrambled) != 0;
   NaturalState state;
   state.Session = session;
@@ -301,7 +302,7 @@ void ImportNatural(ImportSession* session, std::string_view path) {
       ReadShortForm(&reader, &state);
       break;
     case Form::kUnknown:
-      ShowError(*session, 1);
+      ShowError(session, 1);
       session->Ended = true;
       break;
   }

@@ -73,7 +73,7 @@ std::vector<std::string> SplitSeparatedLine(std::string_view line, char separato
 void ImportSeparated(ImportSession* session, std::string_view path, std::string_view record_type,
                      char separator) {
   TextSource source;
-  if (!OpenTextSource(path, &source)) return;
+  if (!OpenImportSource(session, path, &source)) return;
   ImportRecord record;
   std::string line;
   while (!session->Ended && ReadLine(&source)) {
@@ -95,7 +95,7 @@ void ImportSeparated(ImportSession* session, std::string_view path, std::string_
 
 void ImportSimple(ImportSession* session, std::string_view path, std::string_view record_type) {
   TextSource source;
-  if (!OpenTextSource(path, &source)) return;
+  if (!OpenImportSource(session, path, &source)) return;
   session->ProgressPerRecord = false;
   ImportRecord record;
   bool open = false;
@@ -157,7 +157,7 @@ void ImportFilesAsRecords(ImportSession* session, std::string_view source,
   for (const std::string& path : paths) {
     if (session->Ended) break;
     TextSource text;
-    if (!OpenTextSource(path, &text)) continue;
+    if (!OpenImportSource(session, path, &text)) continue;
     if (!BeginRecord(session, record_type, &record)) {
       CloseTextSource(&text);
       break;

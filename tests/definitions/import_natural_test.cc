@@ -125,6 +125,7 @@ TEST_F(ImportTest, NaturalRecordWithMoreThan160FieldsShows314) {
   std::string text = ":Book\n";
   for (int i = 0; i < 161; ++i) text += "-Title\nt\n";
   EXPECT_EQ(0, Import(ImportMethod::kNatural, Write("many.txt", text)));
+  EXPECT_FALSE(Succeeded());
   ASSERT_FALSE(Shown().empty());
   EXPECT_EQ(app::FormatMessage(kMsgTooManyFields, {}), Shown().back());
 }
