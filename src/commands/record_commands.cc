@@ -241,8 +241,8 @@ CommandResult FieldGoto() {
 }
 
 CommandResult RecordCreate() {
-  Database* db = ActiveRecordDatabase();
-  if (db == nullptr || !storage::ChangesAllowed(*db)) return CommandResult::kDone;
+  Database* db = WritableDatabase();
+  if (db == nullptr) return CommandResult::kFailed;
   std::string type;
   if (HasArgument(1)) {
     type = std::string(Argument(1).substr(0, kMaxTypeName));
@@ -271,11 +271,9 @@ CommandResult RecordSaveAsTemplate() {
 }
 
 CommandResult RecordDelete() {
-  Database* db = ActiveRecordDatabase();
-  if (db == nullptr || !storage::ChangesAllowed(*db) ||
-      storage::CurrentHit(*db) == storage::kNone) {
-    return CommandResult::kDone;
-  }
+  Database* db = WritableDatabase();
+  if (db == nullptr) return CommandResult::kFailed;
+  if (storage::CurrentHit(*db) == storage::kNone) return CommandResult::kDone;
   return storage::RecordDelete(db) ? CommandResult::kDone : CommandResult::kFailed;
 }
 
@@ -293,10 +291,12 @@ CommandResult RecordUndelete() {
 }
 
 CommandResult HitListDelete() {
-  Database* db = ActiveRecordDatabase();
-  if (db == nullptr || !storage::ChangesAllowed(*db)) return CommandResult::kDone;
-  (void)storage::HitListDelete(db);
-  return CommandResult::kDone;
+  Database* db = WritableDatabase();
+  if (db == nullptr) return CommandResult::kFailed;
+  if (storage::HitListDelete(db)) return CommandResult::kDone;
+  // A No to message 434 keeps the hit list as it was and is the user's choice; once deletion
+  // ran the list is empty, and a false means some record could not be deleted (shown).
+  return db->Hits.Entries.empty() ? CommandResult::kFailed : CommandResult::kDone;
 }
 
 CommandResult Save() {

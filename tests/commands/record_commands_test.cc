@@ -204,13 +204,44 @@ TEST_F(RecordCommandsTest, InsertedValuesAndCounts) {
 
 TEST_F(RecordCommandsTest, NothingHappensWithoutAChangeableRecord) {
   SetActiveDatabaseForTesting(nullptr);
-  EXPECT_TRUE(Run("FieldAppend(Title) CharLeft RecordCreate(Note) RecordDelete WordCount Save"));
+  EXPECT_TRUE(Run("FieldAppend(Title) CharLeft WordCount Save"));
+  EXPECT_TRUE(Shown().empty());
+  // Creating and deleting records cannot happen without a database: the line says so and fails.
+  for (std::string_view line : {"RecordCreate(Note)", "RecordDelete", "HitListDelete"}) {
+    SCOPED_TRACE(line);
+    storage_test::Messages() = storage_test::MessageLog{};
+    EXPECT_FALSE(Run(line));
+    ASSERT_EQ(1u, Shown().size());
+    EXPECT_EQ("No database is open.", Shown()[0]);
+  }
+  storage_test::Messages() = storage_test::MessageLog{};
   EXPECT_EQ(0u, storage::CountRecords(db_));
   SetActiveDatabaseForTesting(&db_);
   // Without an argument the dialogs of a shell would ask; batch mode has none.
   EXPECT_TRUE(Run("RecordCreate FieldGoto RecordUndelete"));
   EXPECT_EQ(0u, storage::CountRecords(db_));
   EXPECT_TRUE(Shown().empty());
+}
+
+// A database that allows no changes: each command that would change it says so and fails, and
+// nothing changes.
+TEST_F(RecordCommandsTest, ReadOnlyDatabaseRefusesWithAMessage) {
+  ASSERT_TRUE(Run("RecordCreate(Note) Insert(kept) Save"));
+  const std::uint32_t before = storage::CountRecords(db_);
+  db_.Flags |= storage::kDbReadOnly;
+  const std::string refusal =
+      "'" + db_.Path + "' is read-only: its records cannot be created, changed or deleted.";
+  for (std::string_view line :
+       {"RecordCreate(Note)", "RecordDelete", "HitListDelete", "Insert(more)"}) {
+    SCOPED_TRACE(line);
+    storage_test::Messages() = storage_test::MessageLog{};
+    EXPECT_FALSE(Run(line));
+    ASSERT_FALSE(Shown().empty());
+    EXPECT_EQ(refusal, Shown().back());
+  }
+  db_.Flags &= static_cast<std::uint16_t>(~storage::kDbReadOnly);
+  EXPECT_EQ(before, storage::CountRecords(db_));
+  EXPECT_EQ("kept", Text("Title"));
 }
 
 }  // namespace
