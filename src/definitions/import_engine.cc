@@ -129,7 +129,11 @@ bool RunImport(storage::Database* db, const ImportRequest& request, long* import
     RunMethod(&session, request, request.Source);
   }
 
-  if (cached) (void)search::SetCacheSlots(&db->Index, search::kDefaultCacheSlots);
+  // Going back to the usual cache writes back every block the import changed.
+  if (cached && !search::SetCacheSlots(&db->Index, search::kDefaultCacheSlots)) {
+    app::ShowMessage(app::kButtonOk, kMsgCannotWrite, {db->Index.Paths.Term});
+    session.Failed = true;
+  }
   const std::uint32_t elapsed = platform::TickCount() - started;
   app::LogMessage(app::kLogTimes, kMsgSeconds, {static_cast<unsigned long>(elapsed / 1000)});
   if (!was_batch) db->Flags &= static_cast<std::uint16_t>(~storage::kDbBatch);

@@ -328,8 +328,7 @@ bool CloseDatabase(Database* db) {
 
 bool FlushDatabase(Database* db) {
   if (IsClosed(*db)) return false;
-  (void)SaveCurrentRecord(db);
-  bool ok = true;
+  bool ok = SaveCurrentRecord(db);  // its message is shown
   if (!IsReadOnly(*db)) {
     // The offset table held in memory reaches its file only here and at close.
     ok = WriteBackOffsetTable(db) && platform::Flush(db->Tex) && platform::Flush(db->Rot);

@@ -21,7 +21,8 @@ namespace storage {
 // shown record (307), the hit file (328, 357), the header, the tex or offset file, the index
 // (357 with the file's path) or the local definitions; every step is tried all the same.
 [[nodiscard]] bool CloseDatabase(Database* db);
-// Saves the current record and, unless read-only, flushes the database's files to disk.
+// Saves the current record and, unless read-only, flushes the database's files to disk. False
+// when the save (its message shown) or a flush failed.
 [[nodiscard]] bool FlushDatabase(Database* db);
 
 }  // namespace storage
