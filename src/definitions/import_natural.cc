@@ -186,11 +186,14 @@ bool OpenField(NaturalState* state, std::uint16_t code) {
   return true;
 }
 
-void AddText(NaturalState* state, std::string_view text) {
+// `line` is the text's line number in the source, for the report of a field cut short.
+void AddText(NaturalState* state, std::string_view text, long line) {
   ImportField* field = state->Field;
   if (field == nullptr || state->FieldFull) return;
   const std::size_t grown = field->Text.size() + (state->FieldHasLines ? 2 : 0) + text.size();
   if (grown > field->Type.Type.MaxLength) {
+    // The rest of the field and every record after this one are not imported: say where.
+    NoteCutText(SourceLinePlace(state->Session->Source, line), &state->Session->Report);
     state->FieldFull = true;
     state->StopAfter = true;
     return;
@@ -237,7 +240,7 @@ void ReadLongForm(NaturalReader* reader, NaturalState* state) {
       session->Ended = true;
       return;
     } else if (state->Open) {
-      AddText(state, text);
+      AddText(state, text, line.Number);
     }
   }
   if (!session->Ended) (void)CloseRecord(state);
@@ -280,7 +283,7 @@ void ReadShortForm(NaturalReader* reader, NaturalState* state) {
       ++section;
       if (!OpenField(state, ShortFieldCode(*state, section))) return;
     } else {
-      AddText(state, text);
+      AddText(state, text, line.Number);
     }
   }
   if (!session->Ended) (void)CloseRecord(state);

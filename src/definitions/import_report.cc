@@ -54,8 +54,7 @@ void NoteReplacedCharacters(const TextSource& source, ImportReport* report) {
     if (here > 0) {
       app::LogMessage(app::kLogImportLines, kMsgLineCharactersReplaced,
                       {source.Path, line_number, here});
-      const app::MessageArg args[] = {source.Path, line_number};
-      Remember(app::FormatText("'%s' line %ld", args), &report->ReplacedAt);
+      Remember(SourceLinePlace(source.Path, line_number), &report->ReplacedAt);
     }
     if (line.Next <= pos) break;
     pos = line.Next;
@@ -77,8 +76,19 @@ void NoteDroppedValues(const storage::StoredRecord& stored, const ImportRecord& 
   }
 }
 
+std::string SourceLinePlace(std::string_view source, long line) {
+  const app::MessageArg args[] = {source, line};
+  return app::FormatText("'%s' line %ld", args);
+}
+
+void NoteCutText(std::string_view place, ImportReport* report) {
+  app::LogMessage(app::kLogImportLines, kMsgTextCut, {place});
+  Remember(std::string(place), &report->CutAt);
+  ++report->CutTexts;
+}
+
 bool HasLosses(const ImportReport& report) {
-  return report.ReplacedCharacters > 0 || report.DroppedValues > 0;
+  return report.ReplacedCharacters > 0 || report.DroppedValues > 0 || report.CutTexts > 0;
 }
 
 void ShowImportReport(const ImportReport& report) {
@@ -89,6 +99,9 @@ void ShowImportReport(const ImportReport& report) {
   if (report.DroppedValues > 0) {
     app::ShowMessage(app::kButtonOk, kMsgValuesDropped,
                      {report.DroppedValues, JoinPlaces(report.DroppedAt)});
+  }
+  if (report.CutTexts > 0) {
+    app::ShowMessage(app::kButtonOk, kMsgTextsCut, {report.CutTexts, JoinPlaces(report.CutAt)});
   }
 }
 

@@ -28,6 +28,8 @@ inline constexpr unsigned kMsgCharactersReplaced = 900;
 inline constexpr unsigned kMsgValuesDropped = 901;
 inline constexpr unsigned kMsgLineCharactersReplaced = 902;
 inline constexpr unsigned kMsgFieldValueDropped = 903;
+inline constexpr unsigned kMsgTextsCut = 909;
+inline constexpr unsigned kMsgTextCut = 910;
 
 // Places named in the closing message; the activity log has every one.
 inline constexpr std::size_t kReportedPlaces = 5;
@@ -37,6 +39,8 @@ struct ImportReport {
   std::vector<std::string> ReplacedAt;  // "'source' line N", the first kReportedPlaces lines
   long DroppedValues = 0;
   std::vector<std::string> DroppedAt;  // "record N, field 'F'", the first kReportedPlaces
+  long CutTexts = 0;                   // texts cut to their field's maximum length
+  std::vector<std::string> CutAt;      // "'source' line N" or the file, the first ones
 };
 
 // Opens a source of the import as OpenTextSource does (its message when it cannot: the import
@@ -54,9 +58,15 @@ void NoteReplacedCharacters(const TextSource& source, ImportReport* report);
 void NoteDroppedValues(const storage::StoredRecord& stored, const ImportRecord& record, long number,
                        ImportReport* report);
 
+// Counts and logs (910) a text cut to its field's maximum length at `place` (a source line as
+// "'source' line N", or a file imported whole).
+void NoteCutText(std::string_view place, ImportReport* report);
+// The place of line `line` of `source` as the report names it.
+[[nodiscard]] std::string SourceLinePlace(std::string_view source, long line);
+
 // Whether the import lost anything.
 [[nodiscard]] bool HasLosses(const ImportReport& report);
-// Shows message 900 and then 901 for what was lost; nothing when nothing was.
+// Shows messages 900, 901 and 909 for what was lost; nothing when nothing was.
 void ShowImportReport(const ImportReport& report);
 
 }  // namespace definitions

@@ -130,6 +130,9 @@ void ImportSimple(ImportSession* session, std::string_view path, std::string_vie
     if (!open && !begin()) break;
     ImportField& first = record.Fields.front();
     if (!first.Text.empty()) first.Text += "\r\n";
+    if (line.size() > MaxLength(first)) {
+      NoteCutText(SourceLinePlace(source.Path, source.LineNumber), &session->Report);
+    }
     first.Text += line.substr(0, std::min(line.size(), MaxLength(first)));
   }
   if (open && !session->Ended) (void)FinishRecord(session, &record);
@@ -177,6 +180,7 @@ void ImportFilesAsRecords(ImportSession* session, std::string_view source,
     CloseTextSource(&text);
     if (body.size() > MaxLength(first)) {
       app::LogDiagnosticText(kDiagFileCut, path);
+      NoteCutText("'" + path + "'", &session->Report);
       body.resize(MaxLength(first));
     }
     first.Text = std::move(body);

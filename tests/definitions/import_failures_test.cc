@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/messages.h"
+#include "definitions/data_type.h"
 #include "definitions/import_report.h"
 #include "import_test_fixture.h"
 
@@ -117,6 +118,18 @@ TEST_F(ImportTest, CharactersTheCodePageCannotHoldAreCountedByLine) {
   EXPECT_TRUE(Logged("'" + path +
                      "' line 5: 3 character(s) that the code page cannot hold "
                      "imported as '?'"));
+}
+
+// A line longer than its field can hold is cut, and the cut is reported like any other loss.
+TEST_F(ImportTest, TextCutToTheFieldsMaximumLengthIsReported) {
+  const std::size_t limit = DataTypeByName("Line of text").MaxLength;
+  app::Settings().MaxLine = 65535;  // lines long enough to pass the field's limit whole
+  const std::string path = Write("long.txt", "short\n\n" + std::string(limit + 10, 'x') + "\n");
+  EXPECT_EQ(2, Import(ImportMethod::kSimple, path, "Person"));  // Author is a line of text
+  EXPECT_FALSE(Succeeded());
+  EXPECT_EQ(limit, Records().back().Fields.front().Text.size());
+  ASSERT_EQ(1u, Shown().size());
+  EXPECT_EQ(app::FormatMessage(kMsgTextsCut, {1L, "'" + path + "' line 3"}), Shown().front());
 }
 
 TEST_F(ImportTest, ACleanImportReportsNothing) {
