@@ -223,6 +223,19 @@ TEST_F(RecordCommandsTest, NothingHappensWithoutAChangeableRecord) {
   EXPECT_TRUE(Shown().empty());
 }
 
+// A field of a read-only type takes no inserted text, and says so.
+TEST_F(RecordCommandsTest, InsertIntoAFieldThatCannotChangeFails) {
+  definitions::GlobalDefinitions().FieldTypes.push_back(
+      storage_test::MakeType("Fixed", "Text", definitions::kFlagReadonly));
+  ASSERT_TRUE(Run("RecordCreate(Note) FieldAppend(Fixed)"));
+  storage_test::Messages() = storage_test::MessageLog{};
+  EXPECT_FALSE(Run("Insert(typed)"));
+  ASSERT_EQ(1u, Shown().size());
+  EXPECT_EQ("Field 'Fixed' cannot be changed.", Shown()[0]);
+  EXPECT_TRUE(Run("FieldGoto(Title) Insert(typed)"));
+  EXPECT_EQ("typed", Text("Title"));
+}
+
 // A database that allows no changes: each command that would change it says so and fails, and
 // nothing changes.
 TEST_F(RecordCommandsTest, ReadOnlyDatabaseRefusesWithAMessage) {
