@@ -274,8 +274,9 @@ bool OpenDatabase(Database* db, std::string_view path, OpenMode mode) {
     (void)ScanFreeSpace(db);
     ScanIndexFreeSpace(db);
   }
-  if (IsShared(*db) && !CloseIndexFiles(db)) {
-    app::ShowMessage(app::kButtonOk, 357, {db->Index.Paths.Term});
+  if (IsShared(*db)) {
+    const std::string term_path = db->Index.Paths.Term;
+    if (!CloseIndexFiles(db)) app::ShowMessage(app::kButtonOk, 357, {term_path});
   }
   if (platform::FileExists(DatabaseFilePath(db->Path, app::kExtCmd))) RunDatabaseCommandFile(db);
   return true;
