@@ -3,6 +3,7 @@
 // protections.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "commands/dispatcher.h"
 #include "commands/shell_state.h"
 #include "platform/system.h"
+#include "storage/offset_table.h"
 #include "storage/record_test_fixture.h"
 #include "values/date_format.h"
 
@@ -221,6 +223,21 @@ TEST_F(RecordCommandsTest, NothingHappensWithoutAChangeableRecord) {
   EXPECT_TRUE(Run("RecordCreate FieldGoto RecordUndelete"));
   EXPECT_EQ(0u, storage::CountRecords(db_));
   EXPECT_TRUE(Shown().empty());
+}
+
+// A record of the hit list that cannot be read is not deleted: the line says so and fails, where
+// it used to report success.
+TEST_F(RecordCommandsTest, HitListDeleteFailsWhenARecordCannotBeDeleted) {
+  ASSERT_TRUE(Run("RecordCreate(Note) Insert(first) RecordCreate(Note) Insert(second) Save"));
+  const std::uint32_t last = storage::LookupRecordOffset(db_, 1);
+  ASSERT_NE(storage::kNone, last);
+  std::filesystem::resize_file(db_.Path, last + 4);  // the second record's block is cut off
+  storage_test::Messages() = storage_test::MessageLog{};
+  Reply(app::kButtonYes);
+  EXPECT_FALSE(Run("HitListDelete"));
+  ASSERT_EQ(2u, Shown().size());
+  EXPECT_EQ("This database may be corrupt.", Shown()[1]);
+  EXPECT_TRUE(hits_.Entries.empty());
 }
 
 // A field of a read-only type takes no inserted text, and says so.
