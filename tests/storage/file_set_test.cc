@@ -172,6 +172,27 @@ TEST_F(FileSetTest, SaveCopyAsReopensTheOriginal) {
   ASSERT_TRUE(CloseDatabase(&db));
 }
 
+// A set whose close failed is not whole on disk: nothing is copied, and the database is opened
+// again. Here the hit list cannot be kept (a folder stands where the hit file goes).
+TEST_F(FileSetTest, SaveCopyAsCopiesNothingAfterAFailedClose) {
+  const std::string tex = MakeFullSet("db");
+  const std::string hit = DatabaseFilePath(tex, app::kExtHit);
+  std::filesystem::remove(hit);
+  Database db;
+  ASSERT_TRUE(OpenDatabase(&db, tex, OpenMode::kNormal));
+  db.Hits.Entries = {0};
+  std::filesystem::create_directories(std::filesystem::path(hit) / "inside");
+  EXPECT_FALSE(FileSaveCopyAs(&db, Path("copy")));
+  EXPECT_FALSE(Exists(Path("copy.tex")));
+  EXPECT_FALSE(Exists(Path("copy.rot")));
+  ASSERT_FALSE(Shown().empty());
+  EXPECT_EQ("Cannot create '" + hit + "'.", Shown()[0]);
+  EXPECT_FALSE(IsClosed(db));
+  std::filesystem::remove_all(hit);
+  db.Hits.Entries.clear();
+  ASSERT_TRUE(CloseDatabase(&db));
+}
+
 TEST_F(FileSetTest, FileDeleteAsksAndForgetsTheRecentFile) {
   const std::string tex = MakeFullSet("db");
   auto& recent = app::Settings().RecentFiles;
