@@ -68,12 +68,16 @@ EOF
 lines() { wc -l <"$1" | tr -d ' '; }
 bytes() { du -sb --apparent-size "$@" | awk '{s += $1} END {print s + 0}'; }
 
-# Runs a command under /usr/bin/time; sets SECONDS_TAKEN and PEAK_KB.
+# Runs a command under /usr/bin/time; sets SECONDS_TAKEN and PEAK_KB. A run that fails (an
+# import that lost records or characters fails too) gets "failed" and no memory figure: the time
+# of a run that did not do the work must not stand in the table beside those that did.
 timed() {
   local log=$work/time.log
   if ! /usr/bin/time -f '%e %M' -o "$log" "$@" >"$work/run.out" 2>"$work/run.err"; then
     echo "failed: $*" >&2
     tail -5 "$work/run.err" >&2
+    SECONDS_TAKEN=failed PEAK_KB=
+    return 0
   fi
   read -r SECONDS_TAKEN PEAK_KB < <(tail -1 "$log")
 }
@@ -123,7 +127,8 @@ COUNT[xapian]=${COUNT[xapian]:-?}
 
 printf '%-26s %10s %12s %14s %10s\n' engine seconds "peak MB" "size bytes" records
 row() {
-  printf '%-26s %10s %12s %14s %10s\n' "$1" "${TIME[$2]}" "$(awk -v k="${MEM[$2]}" 'BEGIN {printf "%.1f", k / 1024}')" \
+  printf '%-26s %10s %12s %14s %10s\n' "$1" "${TIME[$2]}" \
+    "$(awk -v k="${MEM[$2]}" 'BEGIN {if (k == "") print "-"; else printf "%.1f", k / 1024}')" \
     "${SIZE[$2]}" "${COUNT[$2]}"
 }
 row "ours, Tab Separated .tsv" ours-tsv
@@ -131,7 +136,11 @@ row "ours, Simple .txt" ours-simple
 row "SQLite FTS5, .tsv" fts5
 row "Xapian simpleindex, .txt" xapian
 echo
-divide() { awk -v a="$1" -v b="$2" 'BEGIN {if (b + 0 > 0 && a != "") printf "%.2f\n", a / b; else print "?"}'; }
+divide() {
+  awk -v a="$1" -v b="$2" 'BEGIN {
+    if (a ~ /^[0-9.]+$/ && b ~ /^[0-9.]+$/ && b + 0 > 0) printf "%.2f\n", a / b; else print "?"
+  }'
+}
 echo "ours(TSV)/FTS5 time:    $(divide "${TIME[ours-tsv]}" "${TIME[fts5]}")"
 echo "ours(TSV)/Xapian time:  $(divide "${TIME[ours-tsv]}" "${TIME[xapian]}")"
 echo "ours(TSV) size / .tsv:  $(divide "${SIZE[ours-tsv]}" "$(bytes "$tsv")")"

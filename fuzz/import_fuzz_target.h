@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/settings.h"
 #include "app/show_message.h"
@@ -16,6 +17,7 @@
 #include "search/hit_list.h"
 #include "storage/database.h"
 #include "storage/database_open.h"
+#include "storage/offset_table.h"
 
 namespace fuzz_support {
 
@@ -54,7 +56,8 @@ inline ImportTarget& TheImportTarget() {
   return target;
 }
 
-// Imports `source` by `method` into the target's database; a negative count is a fault.
+// Imports `source` by `method` into the target's database. An import that started leaves the hit
+// list holding exactly the records it saved, each of them live: anything else is a fault.
 inline void RunFuzzImport(ImportTarget* target, definitions::ImportMethod method,
                           const std::string& source, std::string_view record_type,
                           std::uint32_t flags) {
@@ -63,9 +66,16 @@ inline void RunFuzzImport(ImportTarget* target, definitions::ImportMethod method
   request.Source = source;
   request.RecordType = std::string(record_type);
   request.Flags = flags;
-  long imported = 0;
+  long imported = -1;  // stays so when the import does not start
   (void)definitions::RunImport(&target->Db, request, &imported);
-  if (imported < 0) __builtin_trap();
+  if (imported < 0) return;
+  const std::vector<std::uint32_t>& hits = target->Db.Hits.Entries;
+  if (hits.size() != static_cast<std::size_t>(imported)) __builtin_trap();
+  for (std::uint32_t entry : hits) {
+    if (storage::LookupRecordOffset(target->Db, entry & ~search::kHitMarkBit) == storage::kNone) {
+      __builtin_trap();
+    }
+  }
 }
 
 }  // namespace fuzz_support

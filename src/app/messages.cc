@@ -14,6 +14,7 @@ struct MessageRow {
 
 constexpr MessageRow kMessages[] = {
 #include "app/message_table.inc"
+#include "app/own_messages.inc"
 };
 
 constexpr bool IsSorted() {

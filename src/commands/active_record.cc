@@ -1,5 +1,6 @@
 #include "commands/active_record.h"
 
+#include "app/show_message.h"
 #include "commands/field_editor.h"
 #include "commands/shell_state.h"
 #include "commands/workspace.h"
@@ -33,6 +34,38 @@ void TypeIntoCurrentField(std::string_view text) {
   if (db == nullptr || !db->Record.Present) return;
   storage::FieldSlot* slot = storage::CurrentField(db);
   if (slot != nullptr && slot->Editor) (void)TypeText(&*slot->Editor, text);
+}
+
+storage::Database* WritableDatabase() {
+  storage::Database* db = ActiveRecordDatabase();
+  if (db == nullptr) {
+    app::ShowMessage(0, kMsgNoDatabase);
+    return nullptr;
+  }
+  if (!storage::ChangesAllowed(*db)) {
+    app::ShowMessage(0, kMsgDatabaseReadOnly, {db->Path});
+    return nullptr;
+  }
+  return db;
+}
+
+bool CurrentFieldTakesText() {
+  storage::Database* db = ActiveRecordDatabase();
+  if (db == nullptr) {
+    app::ShowMessage(0, kMsgNoDatabase);
+    return false;
+  }
+  if (!storage::ChangesAllowed(*db)) {
+    app::ShowMessage(0, kMsgDatabaseReadOnly, {db->Path});
+    return false;
+  }
+  const storage::FieldSlot* slot = db->Record.Present ? storage::CurrentField(db) : nullptr;
+  if (slot == nullptr || !slot->Editor || slot->Editor->ReadOnly ||
+      (db->Record.State & storage::kRecordLockedByOther) != 0) {
+    app::ShowMessage(0, kMsgFieldReadOnly, {slot != nullptr ? slot->Type.Name : std::string()});
+    return false;
+  }
+  return true;
 }
 
 void SetUndeleteChooser(UndeleteChooser chooser) { TheState().Chooser = chooser; }

@@ -22,6 +22,22 @@ void SetActiveDatabaseForTesting(storage::Database* db);
 // shell's TypeText hook (Insert, EditInsertCommand) does in the batch shell.
 void TypeIntoCurrentField(std::string_view text);
 
+// Messages of commands that cannot act on the active database or field.
+inline constexpr unsigned kMsgDatabaseReadOnly = 906;
+inline constexpr unsigned kMsgNoDatabase = 907;
+inline constexpr unsigned kMsgFieldReadOnly = 908;
+
+// The active database when its records may be created, changed and deleted; otherwise nullptr,
+// after message 907 (none is open) or 906 (it allows no changes). Commands that would do nothing
+// then say so, so that neither the user nor a script takes that for done.
+[[nodiscard]] storage::Database* WritableDatabase();
+
+// Whether typed text can reach the current field: a shown record of a database that allows
+// changes, not locked by another user, whose current field has an editor that is not read-only.
+// Otherwise false, after message 907 (no database), 906 (the database allows no changes) or 908
+// (no field, or a field that cannot be changed).
+[[nodiscard]] bool CurrentFieldTakesText();
+
 // The RecordUndelete dialog: offers the choices, returns the chosen free-space entry; false
 // when cancelled. Without a hook (batch mode) the dialog counts as cancelled.
 using UndeleteChooser = bool (*)(std::span<const storage::UndeleteChoice> choices,

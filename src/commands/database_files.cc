@@ -25,11 +25,14 @@ namespace {
 
 // FileFlags bit of the open dialog's "&Multi-user" box: the system runs in shared mode.
 constexpr std::uint32_t kFileFlagShared = 0x08;
+constexpr unsigned kMsgDatabaseIsOpen = 904;
 
-// The open database whose tex path equals `path` without regard to case.
+// The open database whose tex path equals `path` without regard to case, however either was
+// written ("people.tex", "./people.tex" or the full path name the same file).
 storage::Database* FindOpen(std::string_view path) {
+  const std::string wanted = platform::AbsolutePath(path);
   for (const auto& db : OpenDatabases()) {
-    if (values::EqualNoCase(db->Path, path)) return db.get();
+    if (values::EqualNoCase(platform::AbsolutePath(db->Path), wanted)) return db.get();
   }
   return nullptr;
 }
@@ -106,14 +109,19 @@ CommandResult FileNew() {
   return CommandResult::kDone;
 }
 
+// The window of an open database comes to the front instead of the command acting; the command
+// did not do what it was asked, which the user and a script must learn.
+CommandResult RefuseOpen(storage::Database* open) {
+  ActivateDatabase(open);
+  app::ShowMessage(app::kButtonOk, kMsgDatabaseIsOpen, {open->Path});
+  return CommandResult::kFailed;
+}
+
 CommandResult FileSaveCopyAs() {
   storage::Database* db = ActiveDatabase();
   std::string path;
   if (db == nullptr || !TexPathArgument(&path)) return CommandResult::kFailed;
-  if (storage::Database* open = FindOpen(path)) {
-    ActivateDatabase(open);
-    return CommandResult::kDone;
-  }
+  if (storage::Database* open = FindOpen(path)) return RefuseOpen(open);
   return Result(storage::FileSaveCopyAs(db, path));
 }
 
@@ -132,10 +140,7 @@ CommandResult FileClose() {
 CommandResult FileDelete() {
   std::string path;
   if (!TexPathArgument(&path)) return CommandResult::kFailed;
-  if (storage::Database* open = FindOpen(path)) {
-    ActivateDatabase(open);
-    return CommandResult::kDone;
-  }
+  if (storage::Database* open = FindOpen(path)) return RefuseOpen(open);
   return Result(storage::FileDelete(path));
 }
 

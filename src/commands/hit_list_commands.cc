@@ -273,8 +273,9 @@ CommandResult ViewGotoRecno() {
 }
 
 CommandResult DeleteHitListRecords() {
-  Database* db = WithHits();
-  if (db == nullptr || !storage::ChangesAllowed(*db)) return CommandResult::kDone;
+  Database* db = WritableDatabase();
+  if (db == nullptr) return CommandResult::kFailed;
+  if (Hits(db).Entries.empty()) return CommandResult::kDone;
   if (app::ShowMessage(app::kButtonYes | app::kButtonNo | app::kDefaultSecond,
                        storage::kMsgEraseHitList) != app::kButtonYes) {
     return CommandResult::kDone;

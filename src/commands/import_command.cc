@@ -43,8 +43,8 @@ bool ParseImportFlags(std::string_view text, std::uint32_t* flags) {
 namespace handlers {
 
 CommandResult Import() {
-  storage::Database* db = ActiveRecordDatabase();
-  if (db == nullptr || !storage::ChangesAllowed(*db)) return CommandResult::kFailed;
+  storage::Database* db = WritableDatabase();
+  if (db == nullptr) return CommandResult::kFailed;
   // The import dialog belongs to the interactive shell; without it the command is cancelled.
   if (ArgumentCount() == 0) return CommandResult::kDone;
 

@@ -241,8 +241,8 @@ CommandResult FieldGoto() {
 }
 
 CommandResult RecordCreate() {
-  Database* db = ActiveRecordDatabase();
-  if (db == nullptr || !storage::ChangesAllowed(*db)) return CommandResult::kDone;
+  Database* db = WritableDatabase();
+  if (db == nullptr) return CommandResult::kFailed;
   std::string type;
   if (HasArgument(1)) {
     type = std::string(Argument(1).substr(0, kMaxTypeName));
@@ -271,11 +271,9 @@ CommandResult RecordSaveAsTemplate() {
 }
 
 CommandResult RecordDelete() {
-  Database* db = ActiveRecordDatabase();
-  if (db == nullptr || !storage::ChangesAllowed(*db) ||
-      storage::CurrentHit(*db) == storage::kNone) {
-    return CommandResult::kDone;
-  }
+  Database* db = WritableDatabase();
+  if (db == nullptr) return CommandResult::kFailed;
+  if (storage::CurrentHit(*db) == storage::kNone) return CommandResult::kDone;
   return storage::RecordDelete(db) ? CommandResult::kDone : CommandResult::kFailed;
 }
 

@@ -161,7 +161,9 @@ CommandResult RunSearch(const SearchRequest& request) {
   if (targets.empty() || !request.HasQuery) return CommandResult::kFailed;
   bool ok = true;
   for (storage::Database* db : targets) {
-    (void)SaveShownRecordQuietly();
+    // Each database's own shown record is saved before its hit list changes, since the search
+    // shows its new current record in its place; a failed save has shown its message.
+    ok = storage::SaveRecord(db, false) && ok;
     if (request.RecordNumbers) {
       RecordNumberSearch(db, request.Mode, request.Query);
     } else {

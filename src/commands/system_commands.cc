@@ -9,6 +9,7 @@
 #include "app/messages.h"
 #include "app/settings.h"
 #include "app/show_message.h"
+#include "commands/active_record.h"
 #include "commands/argument_reader.h"
 #include "commands/dispatcher.h"
 #include "commands/handlers.h"
@@ -185,6 +186,11 @@ CommandResult Insert() {
     return CommandResult::kDone;
   }
   if (Hooks().TypeText != nullptr) {
+    // With a database open the text must reach its record; without one the shell's hook may
+    // still take it (a dialog's edit line, say).
+    if (ActiveRecordDatabase() != nullptr && !CurrentFieldTakesText()) {
+      return CommandResult::kFailed;
+    }
     Hooks().TypeText(definitions::DecodeEscapes(text, definitions::EscapeRules::kCommands));
   }
   return CommandResult::kDone;

@@ -76,16 +76,23 @@ bool StartGlobalDefinitions(std::string_view home_directory) {
   ReleaseDefinitions(&global);
   std::string path;
   DefinitionSet read;
-  if (FindGlobalDefinitionFile(home_directory, &path) && ReadDefinitionFile(path, &read)) {
+  const bool found = FindGlobalDefinitionFile(home_directory, &path);
+  if (found && ReadDefinitionFile(path, &read)) {
     global = std::move(read);
     MakeDefinitionsCurrent(&global);
     return true;
   }
   app::LogDiagnostic(kDiagNoGlobalDefinitions);
   global = BuiltInDefinitions();
-  global.Path = platform::JoinPath(
-      home_directory.empty() ? platform::CurrentDirectory() : std::string(home_directory),
-      kGlobalDefinitionFile);
+  if (found) {
+    // A file that is there but cannot be read must never be replaced by the built-in set.
+    global.Path = path;
+    global.ReadOnly = true;
+  } else {
+    global.Path = platform::JoinPath(
+        home_directory.empty() ? platform::CurrentDirectory() : std::string(home_directory),
+        kGlobalDefinitionFile);
+  }
   global.Checksum = DefinitionChecksum(global);
   return false;
 }
@@ -169,19 +176,21 @@ bool SaveLocalDefinitions(const storage::Database& db) {
   return WriteDefinitionFile(local);
 }
 
-void CloseLocalDefinitions(const storage::Database& db) {
+bool CloseLocalDefinitions(const storage::Database& db) {
   DefinitionSet* local = LocalDefinitions(db.Path);
-  if (local == nullptr) return;
+  if (local == nullptr) return true;
   ReleaseDefinitions(local);
-  if (LocalDefinitionsChanged(db)) (void)AskAndSave(kMsgSaveLocal, {db.Path}, local);
+  bool ok = true;
+  if (LocalDefinitionsChanged(db)) ok = AskAndSave(kMsgSaveLocal, {db.Path}, local);
   DropLocalDefinitions(db.Path);
+  return ok;
 }
 
-void SaveGlobalDefinitionsOnQuit() {
+bool SaveGlobalDefinitionsOnQuit() {
   DefinitionSet& global = GlobalDefinitions();
   ReleaseDefinitions(&global);
-  if (global.ReadOnly || !DefinitionsChanged(global)) return;
-  (void)AskAndSave(kMsgSaveGlobal, {}, &global);
+  if (global.ReadOnly || !DefinitionsChanged(global)) return true;
+  return AskAndSave(kMsgSaveGlobal, {}, &global);
 }
 
 bool SaveAllDefinitions() {

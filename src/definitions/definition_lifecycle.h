@@ -67,12 +67,12 @@ void ReplaceDefinitions(std::vector<FieldType> field_types, std::vector<std::str
 // Writes the database's local set (true when it has none or it is read-only).
 [[nodiscard]] bool SaveLocalDefinitions(const storage::Database& db);
 // Closing a database: releases its local set, asks message 427 (Yes, No) when it changed and
-// writes it on Yes, then forgets it.
-void CloseLocalDefinitions(const storage::Database& db);
+// writes it on Yes, then forgets it. False when the write failed (its message shown).
+[[nodiscard]] bool CloseLocalDefinitions(const storage::Database& db);
 
 // Quitting: asks message 459 (Yes, No) when the global set is not read-only and changed, and
-// writes it on Yes.
-void SaveGlobalDefinitionsOnQuit();
+// writes it on Yes. False when the write failed (its message shown).
+[[nodiscard]] bool SaveGlobalDefinitionsOnQuit();
 
 // Saving every setting (Comfort): writes the global set and every local set that is not read-only,
 // without asking. False when some file could not be written (message 328 shown for each).

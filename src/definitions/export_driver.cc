@@ -245,11 +245,16 @@ bool RunExport(storage::Database* db, const ExportSettings& given, const ExportH
   std::uint32_t count = 1;  // the running record count
   bool ok = true;
   bool stop = false;
+  bool unread = false;  // a record could not be read: the rest go out, and the export fails
   for (std::uint32_t pass = 0; pass < passes && ok && !stop; ++pass) {
     for (std::uint32_t number : numbers) {
       ExportRecord record;
-      if (!LoadExportRecord(db, number, settings.Method != ExportMethod::kNatural, &record))
+      if (!LoadExportRecord(db, number, settings.Method != ExportMethod::kNatural, &record)) {
+        if (!unread) app::ShowMessage(0, kMsgCannotReadRecord);
+        app::LogDiagnostic(kDiagRecordNotExported, number);
+        unread = true;
         continue;
+      }
       record.Count = static_cast<std::int32_t>(count);
       std::string text;
       if (!RecordText(settings, format, record, kin, &text)) {
@@ -277,6 +282,12 @@ bool RunExport(storage::Database* db, const ExportSettings& given, const ExportH
     ok = false;
   }
   if (records_written != nullptr) *records_written = count - 1;
+  if (unread && ok && settings.OutputPath.empty()) {
+    // What reached the clipboard is still given; the export reports the loss all the same.
+    (void)FinishClipboard(out, hooks);
+    return false;
+  }
+  if (unread) ok = false;
   if (settings.OutputPath.empty()) {
     if (ok) return FinishClipboard(out, hooks);
     if (!platform::DeleteFile(out.Path)) app::LogDiagnostic(kDiagTempNotDeleted);

@@ -27,6 +27,9 @@ inline constexpr unsigned kMsgClipboardBusy = 355;
 inline constexpr unsigned kMsgExporting = 408;
 // Diagnostic code of a temporary file that could not be deleted.
 inline constexpr unsigned kDiagTempNotDeleted = 124;
+inline constexpr unsigned kMsgCannotReadRecord = 306;
+// A record of the export that could not be read (with its number); message 306 is shown once.
+inline constexpr unsigned kDiagRecordNotExported = 4401;
 
 struct ExportHooks {
   // Shows the progress text (message 408 with the running count); false asks to stop after the
@@ -45,7 +48,8 @@ struct ExportHooks {
 
 // Runs the export. True when every chosen record was written (or there was none); false when it
 // did not start, was cancelled at message 335, or ended on an error (the message shown: 300,
-// 302, 334, 336, 354, 355). Records written before an error stay in the file. `records_written`,
+// 302, 334, 336, 354, 355), or a chosen record could not be read (306, once; the others are
+// still written). Records written before an error stay in the file. `records_written`,
 // when given, receives the running count of records written (copies included).
 [[nodiscard]] bool RunExport(storage::Database* db, const ExportSettings& settings,
                              const ExportHooks& hooks, std::uint32_t* records_written = nullptr);

@@ -158,17 +158,20 @@ void ImportMacintosh(Reader* reader, const platform::File& tex) {
 void ImportDatabase(ImportSession* session, std::string_view path) {
   if (SamePath(path, session->Db->Path)) {
     app::ShowMessage(app::kButtonOk, kMsgIntoItself);
+    session->Failed = true;
     return;
   }
   platform::File tex;
   if (!platform::OpenFile(path, platform::Access::kRead, platform::Share::kAll, &tex)) {
     app::ShowMessage(app::kButtonOk, kMsgCannotOpen, {path});
+    session->Failed = true;
     return;
   }
   std::array<std::uint8_t, kProbe> probe{};
   std::size_t got = 0;
   if (!platform::ReadAt(tex, 0, probe, &got)) {
     app::ShowMessage(app::kButtonOk, kMsgCannotRead, {path});
+    session->Failed = true;
     return;
   }
   const std::string_view magic(reinterpret_cast<const char*>(probe.data()), got);
@@ -181,6 +184,7 @@ void ImportDatabase(ImportSession* session, std::string_view path) {
     storage::TexHeader header;
     if (!storage::ReadHeader(tex, &header)) {
       app::ShowMessage(app::kButtonOk, kMsgCannotRead, {path});
+      session->Failed = true;
     } else if (std::string rot; platform::ReadWholeFile(WithExtension(path, "rot"), &rot)) {
       ImportByOffsets(&reader, tex, rot);
     } else {
@@ -192,8 +196,10 @@ void ImportDatabase(ImportSession* session, std::string_view path) {
     session->Flags = flags;
     app::LogDiagnosticText(kDiagOlderGeneration, path);
     app::ShowMessage(app::kButtonOk, kMsgNotDatabase, {path});
+    session->Failed = true;
   } else {
     app::ShowMessage(app::kButtonOk, kMsgNotDatabase, {path});
+    session->Failed = true;
   }
   session->Flags = flags;
 }

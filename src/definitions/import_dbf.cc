@@ -170,22 +170,25 @@ void ImportDbf(ImportSession* session, std::string_view path, std::string_view r
   platform::File file;
   if (!platform::OpenFile(path, platform::Access::kRead, platform::Share::kAll, &file)) {
     app::ShowMessage(app::kButtonOk, kMsgCannotOpen, {path});
+    session->Failed = true;
     return;
   }
   DbaseTableHeader table;
   if (ReadDbaseHeader(file, kMaxColumns, &table) != DbaseHeaderRead::kRead) {
     app::ShowMessage(app::kButtonOk, kMsgNotDbase, {path});
+    session->Failed = true;
     return;
   }
   std::uint64_t size = 0;
   if (!platform::FileSize(file, &size)) {
     app::ShowMessage(app::kButtonOk, kMsgCannotRead, {path});
+    session->Failed = true;
     return;
   }
   Memo memo;
   const bool has_memo = std::any_of(table.Columns.begin(), table.Columns.end(),
                                     [](const DbaseColumn& c) { return c.Type == 'M'; });
-  if (has_memo) (void)OpenMemo(path, table.Version, &memo);
+  if (has_memo && !OpenMemo(path, table.Version, &memo)) session->Failed = true;
   app::LogMessage(app::kLogFiles, kMsgFileOpened, {path, static_cast<long>(size)});
 
   // Each column's field type, looked up once for all records.

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "app/activity_log.h"
+#include "app/show_message.h"
 #include "definitions/import_format_record.h"
+#include "definitions/text_source.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -96,8 +98,13 @@ bool RunImport(storage::Database* db, const ImportRequest& request, long* import
 
   std::string temporary;
   if (request.Source.empty() && method != ImportMethod::kDbf) {
-    if (platform::TemporaryFileName("", "imp", &temporary) &&
-        platform::WriteWholeFile(temporary, request.ClipboardText)) {
+    if (!platform::TemporaryFileName("", "imp", &temporary)) {
+      app::ShowMessage(app::kButtonOk, kMsgCannotCreate, {platform::TemporaryDirectory()});
+      session.Failed = true;
+    } else if (!platform::WriteWholeFile(temporary, request.ClipboardText)) {
+      app::ShowMessage(app::kButtonOk, kMsgCannotWrite, {temporary});
+      session.Failed = true;
+    } else {
       RunMethod(&session, request, temporary);
     }
     if (!temporary.empty() && !platform::DeleteFile(temporary)) {
@@ -105,6 +112,10 @@ bool RunImport(storage::Database* db, const ImportRequest& request, long* import
     }
   } else if (IsPattern(request.Source) && method != ImportMethod::kFilesAsRecords) {
     const std::vector<std::string> paths = platform::ListMatchingFiles(request.Source);
+    if (paths.empty()) {
+      app::ShowMessage(app::kButtonOk, kMsgCannotOpen, {request.Source});
+      session.Failed = true;
+    }
     for (const std::string& path : paths) {
       if (session.Ended) break;
       RunMethod(&session, request, path);
@@ -113,15 +124,20 @@ bool RunImport(storage::Database* db, const ImportRequest& request, long* import
     RunMethod(&session, request, request.Source);
   }
 
-  if (cached) (void)search::SetCacheSlots(&db->Index, search::kDefaultCacheSlots);
+  // Going back to the usual cache writes back every block the import changed.
+  if (cached && !search::SetCacheSlots(&db->Index, search::kDefaultCacheSlots)) {
+    app::ShowMessage(app::kButtonOk, kMsgCannotWrite, {db->Index.Paths.Term});
+    session.Failed = true;
+  }
   const std::uint32_t elapsed = platform::TickCount() - started;
   app::LogMessage(app::kLogTimes, kMsgSeconds, {static_cast<unsigned long>(elapsed / 1000)});
   if (!was_batch) db->Flags &= static_cast<std::uint16_t>(~storage::kDbBatch);
   if (shared) storage::ReleaseIndexLock(db);
   if (search::HitList* hits = storage::RecordHitList(db); hits != nullptr) hits->Position = 0;
   (void)storage::LoadRecord(db);
+  ShowImportReport(session.Report);
   *imported = session.Count;
-  return true;
+  return !session.Failed && !HasLosses(session.Report);
 }
 
 }  // namespace definitions

@@ -30,6 +30,8 @@ enum class ImportMethod : std::uint8_t {
 };
 inline constexpr unsigned kImportMethodCount = 9;
 
+inline constexpr unsigned kMsgCannotCreate = 328;
+inline constexpr unsigned kMsgCannotWrite = 357;
 inline constexpr unsigned kMsgIntoItself = 318;
 inline constexpr unsigned kMsgNotDatabase = 345;
 inline constexpr unsigned kMsgNotDbase = 310;
@@ -48,8 +50,11 @@ struct ImportRequest {
 
 // Runs the import. Nothing happens (false) when the database is closed or allows no changes,
 // the method is unknown, a method that needs a record type has none, or the index lock of
-// shared mode cannot be had. Otherwise true, with the number of records saved in *imported;
-// records saved before an error or a stop stay.
+// shared mode cannot be had. Otherwise the number of records saved is in *imported, and the
+// records saved before an error or a stop stay; the result is false when a source could not be
+// read (a pattern that matches no file: message 300 with the pattern; a clipboard text that
+// cannot be put into a temporary file: 328 or 357), a record could not be created, written or
+// indexed, or the import lost characters or values (messages 900 and 901 at the end).
 [[nodiscard]] bool RunImport(storage::Database* db, const ImportRequest& request, long* imported);
 
 // The methods, each over one source of a started session.

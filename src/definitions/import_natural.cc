@@ -164,8 +164,9 @@ struct NaturalState {
   bool HasShortType = false;
 };
 
-void ShowError(const ImportSession& session, long line) {
-  app::ShowMessage(app::kButtonOk, kMsgNaturalError, {session.Source, line});
+void ShowError(ImportSession* session, long line) {
+  app::ShowMessage(app::kButtonOk, kMsgNaturalError, {session->Source, line});
+  session->Failed = true;
 }
 
 bool CloseRecord(NaturalState* state) {
@@ -185,11 +186,14 @@ bool OpenField(NaturalState* state, std::uint16_t code) {
   return true;
 }
 
-void AddText(NaturalState* state, std::string_view text) {
+// `line` is the text's line number in the source, for the report of a field cut short.
+void AddText(NaturalState* state, std::string_view text, long line) {
   ImportField* field = state->Field;
   if (field == nullptr || state->FieldFull) return;
   const std::size_t grown = field->Text.size() + (state->FieldHasLines ? 2 : 0) + text.size();
   if (grown > field->Type.Type.MaxLength) {
+    // The rest of the field and every record after this one are not imported: say where.
+    NoteCutText(SourceLinePlace(state->Session->Source, line), &state->Session->Report);
     state->FieldFull = true;
     state->StopAfter = true;
     return;
@@ -220,23 +224,23 @@ void ReadLongForm(NaturalReader* reader, NaturalState* state) {
       if (!BeginNaturalRecord(state, ParseRecordLine(text))) return;
     } else if (NamesNothing(text, ':')) {
       if (!CloseRecord(state)) return;
-      ShowError(*session, line.Number);
+      ShowError(session, line.Number);
       session->Ended = true;
       return;
     } else if (StartsWithName(text, '-') && state->Open) {
       const std::uint16_t code = FieldCodeOfLine(session->Db, text);
       if (code == 0) {
-        ShowError(*session, line.Number);
+        ShowError(session, line.Number);
         session->Ended = true;
         return;
       }
       if (!OpenField(state, code)) return;
     } else if (NamesNothing(text, '-') && state->Open) {
-      ShowError(*session, line.Number);
+      ShowError(session, line.Number);
       session->Ended = true;
       return;
     } else if (state->Open) {
-      AddText(state, text);
+      AddText(state, text, line.Number);
     }
   }
   if (!session->Ended) (void)CloseRecord(state);
@@ -279,7 +283,7 @@ void ReadShortForm(NaturalReader* reader, NaturalState* state) {
       ++section;
       if (!OpenField(state, ShortFieldCode(*state, section))) return;
     } else {
-      AddText(state, text);
+      AddText(state, text, line.Number);
     }
   }
   if (!session->Ended) (void)CloseRecord(state);
@@ -289,7 +293,7 @@ void ReadShortForm(NaturalReader* reader, NaturalState* state) {
 
 void ImportNatural(ImportSession* session, std::string_view path) {
   NaturalReader reader;
-  if (!OpenTextSource(path, &reader.Source)) return;
+  if (!OpenImportSource(session, path, &reader.Source)) return;
   reader.Scrambled = (session->Flags & kImportScrambled) != 0;
   NaturalState state;
   state.Session = session;
@@ -301,7 +305,7 @@ void ImportNatural(ImportSession* session, std::string_view path) {
       ReadShortForm(&reader, &state);
       break;
     case Form::kUnknown:
-      ShowError(*session, 1);
+      ShowError(session, 1);
       session->Ended = true;
       break;
   }

@@ -154,6 +154,7 @@ bool BeginRecord(ImportSession* session, std::string_view type_name, ImportRecor
   if (session->Records >= storage::kMaxRecords) {
     app::ShowMessage(app::kButtonOk, kMsgRecordLimit);
     session->Ended = true;
+    session->Failed = true;
     return false;
   }
   if (type_name.empty()) return true;
@@ -163,6 +164,7 @@ bool BeginRecord(ImportSession* session, std::string_view type_name, ImportRecor
     if (!FindRecordType(set, type_name, &type)) {
       app::ShowMessage(app::kButtonOk, kMsgCannotCreateRecordOfType, {type_name});
       session->Ended = true;
+      session->Failed = true;
       return false;
     }
     session->TemplateFields.clear();
@@ -185,6 +187,7 @@ bool AddField(ImportSession* session, ImportRecord* record, std::uint16_t code) 
   if (record->Fields.size() >= kMaxFields) {
     app::ShowMessage(app::kButtonOk, kMsgTooManyFields);
     session->Ended = true;
+    session->Failed = true;
     return false;
   }
   ImportField field;
@@ -302,6 +305,7 @@ bool FinishRecord(ImportSession* session, ImportRecord* record) {
   const std::uint32_t number = WriteImported(db, stored);
   if (number == storage::kNone) {
     session->Ended = true;
+    session->Failed = true;
     *record = ImportRecord{};
     return false;
   }
@@ -312,11 +316,23 @@ bool FinishRecord(ImportSession* session, ImportRecord* record) {
       FillNewField(record->Fields[i].Type, context, &text);
       stored.Fields[i].Text = text;
     }
-    (void)storage::RewriteRecord(db, number, stored);
+    // The record stands with its first stamps when the rewrite fails: index what was written.
+    if (!storage::RewriteRecord(db, number, stored)) {
+      app::ShowMessage(app::kButtonOk, storage::kMsgCannotWriteRecord);
+      session->Ended = true;
+      session->Failed = true;
+      stored = ToStore(*record);
+    }
   }
   if (search::Index* index = storage::RecordIndex(db); index != nullptr) {
-    (void)search::IndexNewRecord(index, storage::StoredRecordTerms(*db, stored), number);
+    if (!storage::ReportIndexUpdate(
+            *index,
+            search::IndexNewRecord(index, storage::StoredRecordTerms(*db, stored), number))) {
+      session->Ended = true;
+      session->Failed = true;
+    }
   }
+  NoteDroppedValues(stored, *record, static_cast<long>(number), &session->Report);
   InsertIntoHitList(db, number);
   ++session->Records;
   ++session->Count;

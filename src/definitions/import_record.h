@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "definitions/field_type.h"
+#include "definitions/import_report.h"
 
 namespace storage {
 struct Database;
@@ -69,6 +70,10 @@ struct ImportSession {
   std::string Source;  // the file being read, for messages
   long Count = 0;      // records saved by this session
   bool Ended = false;
+  // Set with the message of a failure (a source that cannot be read, a record that cannot be
+  // written or created): the import then fails, though the records saved before it stay.
+  bool Failed = false;
+  ImportReport Report;  // what was lost on the way in; shown once at the end of the import
   bool ProgressPerRecord = true;  // message 407 after every record
   // The database's record count, kept here so that the limit check costs no walk per record.
   std::uint32_t Records = 0;
@@ -92,7 +97,8 @@ struct ImportSession {
 // end the import (false).
 [[nodiscard]] bool BeginRecord(ImportSession* session, std::string_view type_name,
                                ImportRecord* record);
-// Appends a field of the type with `code`; message 314 (the import ends) past 160 fields.
+// Appends a field of the type with `code`; message 314 (the import ends and fails) past 160
+// fields.
 [[nodiscard]] bool AddField(ImportSession* session, ImportRecord* record, std::uint16_t code);
 
 // The field type of `code` as a field of this database sees it (an unknown code gives "Text").
@@ -108,8 +114,10 @@ void AppendFieldText(ImportField* field, std::string_view text);
 // Joins lines separated by a single line break with a space; runs of line breaks stay.
 [[nodiscard]] std::string JoinSingleLineBreaks(std::string_view text);
 
-// Finishes and saves the record (or logs 554 when no field holds a word character), counts it
-// and reports progress. The record is emptied. False when the import must end.
+// Finishes and saves the record (or logs 554 when no field holds a word character), counts it,
+// notes its typed values that give no value in session->Report and reports progress. The record
+// is emptied. False when the import must end; a record that could not be written or indexed
+// also fails the import.
 [[nodiscard]] bool FinishRecord(ImportSession* session, ImportRecord* record);
 
 }  // namespace definitions

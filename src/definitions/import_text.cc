@@ -73,7 +73,7 @@ std::vector<std::string> SplitSeparatedLine(std::string_view line, char separato
 void ImportSeparated(ImportSession* session, std::string_view path, std::string_view record_type,
                      char separator) {
   TextSource source;
-  if (!OpenTextSource(path, &source)) return;
+  if (!OpenImportSource(session, path, &source)) return;
   ImportRecord record;
   std::string line;
   while (!session->Ended && ReadLine(&source)) {
@@ -95,7 +95,7 @@ void ImportSeparated(ImportSession* session, std::string_view path, std::string_
 
 void ImportSimple(ImportSession* session, std::string_view path, std::string_view record_type) {
   TextSource source;
-  if (!OpenTextSource(path, &source)) return;
+  if (!OpenImportSource(session, path, &source)) return;
   session->ProgressPerRecord = false;
   ImportRecord record;
   bool open = false;
@@ -130,6 +130,9 @@ void ImportSimple(ImportSession* session, std::string_view path, std::string_vie
     if (!open && !begin()) break;
     ImportField& first = record.Fields.front();
     if (!first.Text.empty()) first.Text += "\r\n";
+    if (line.size() > MaxLength(first)) {
+      NoteCutText(SourceLinePlace(source.Path, source.LineNumber), &session->Report);
+    }
     first.Text += line.substr(0, std::min(line.size(), MaxLength(first)));
   }
   if (open && !session->Ended) (void)FinishRecord(session, &record);
@@ -157,7 +160,7 @@ void ImportFilesAsRecords(ImportSession* session, std::string_view source,
   for (const std::string& path : paths) {
     if (session->Ended) break;
     TextSource text;
-    if (!OpenTextSource(path, &text)) continue;
+    if (!OpenImportSource(session, path, &text)) continue;
     if (!BeginRecord(session, record_type, &record)) {
       CloseTextSource(&text);
       break;
@@ -177,6 +180,7 @@ void ImportFilesAsRecords(ImportSession* session, std::string_view source,
     CloseTextSource(&text);
     if (body.size() > MaxLength(first)) {
       app::LogDiagnosticText(kDiagFileCut, path);
+      NoteCutText("'" + path + "'", &session->Report);
       body.resize(MaxLength(first));
     }
     first.Text = std::move(body);

@@ -55,7 +55,7 @@ bool Finish(std::string_view path, std::string_view raw, TextSource* source) {
   out.Kind = kind;
   // Documents are binary files and keep their bytes; only plain text is decoded.
   out.Text = kind == TextKind::kPlain
-                 ? platform::DecodeTextFileBytes(raw, platform::SystemCodePage())
+                 ? platform::DecodeTextFileBytes(raw, platform::SystemCodePage(), &out.Replaced)
                  : std::string(raw.substr(begin, end - begin));
   out.MaxLine = std::max<std::size_t>(2, app::Settings().MaxLine);
   out.Open = true;
@@ -180,6 +180,7 @@ void CloseTextSource(TextSource* source) {
   source->Text.clear();
   source->Text.shrink_to_fit();
   source->Line.clear();
+  source->Replaced.clear();
 }
 
 }  // namespace definitions

@@ -31,6 +31,8 @@ struct TextSource {
   bool Cut = false;             // Line is a MaxLine piece and the line goes on in the next
   std::size_t MaxLine = 16384;  // pieces of a longer line hold MaxLine - 1 bytes
   bool Open = false;
+  // Offsets in Text of the '?' that stand for characters the code page cannot hold, in order.
+  std::vector<std::size_t> Replaced;
 };
 
 // Which kind of text a file's bytes hold; false for bytes with a zero in their first 512 that

@@ -141,7 +141,10 @@ std::string Recode(std::string_view bytes, unsigned from, unsigned to) {
 
 }  // namespace
 
-std::string Utf8ToCodePage(std::string_view utf8, unsigned code_page) {
+namespace {
+
+std::string ToCodePage(std::string_view utf8, unsigned code_page,
+                       std::vector<std::size_t>* replaced) {
   const CodePageMap& map = MapFor(code_page);
   std::string out;
   out.reserve(utf8.size());
@@ -149,6 +152,7 @@ std::string Utf8ToCodePage(std::string_view utf8, unsigned code_page) {
   while (i < utf8.size()) {
     char32_t cp = 0;
     if (!NextCodePoint(utf8, &i, &cp)) {
+      if (replaced != nullptr) replaced->push_back(out.size());
       out.push_back('?');
       ++i;
       continue;
@@ -158,9 +162,20 @@ std::string Utf8ToCodePage(std::string_view utf8, unsigned code_page) {
       continue;
     }
     auto it = map.FromUnicode.find(cp);
-    out.push_back(it == map.FromUnicode.end() ? '?' : static_cast<char>(it->second));
+    if (it == map.FromUnicode.end()) {
+      if (replaced != nullptr) replaced->push_back(out.size());
+      out.push_back('?');
+    } else {
+      out.push_back(static_cast<char>(it->second));
+    }
   }
   return out;
+}
+
+}  // namespace
+
+std::string Utf8ToCodePage(std::string_view utf8, unsigned code_page) {
+  return ToCodePage(utf8, code_page, nullptr);
 }
 
 std::string CodePageToUtf8(std::string_view bytes, unsigned code_page) {
@@ -181,6 +196,11 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 std::string DecodeTextFileBytes(std::string_view bytes, unsigned code_page) {
+  return DecodeTextFileBytes(bytes, code_page, nullptr);
+}
+
+std::string DecodeTextFileBytes(std::string_view bytes, unsigned code_page,
+                                std::vector<std::size_t>* replaced) {
   bool high = false;
   for (char c : bytes) {
     if (static_cast<unsigned char>(c) > 127) {
@@ -189,7 +209,7 @@ std::string DecodeTextFileBytes(std::string_view bytes, unsigned code_page) {
     }
   }
   if (!high || !IsValidUtf8(bytes)) return std::string(bytes);
-  return Utf8ToCodePage(bytes, code_page);
+  return ToCodePage(bytes, code_page, replaced);
 }
 
 namespace {

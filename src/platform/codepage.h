@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -26,6 +27,10 @@ void SetSystemCodePage(unsigned code_page);
 // Text files the system reads: decoded from UTF-8 when they are valid UTF-8 and hold a byte
 // above 127, otherwise taken as code-page bytes as they stand.
 [[nodiscard]] std::string DecodeTextFileBytes(std::string_view bytes, unsigned code_page);
+// The same, appending to *replaced the offset in the result of every '?' that stands for a
+// character the code page cannot hold.
+[[nodiscard]] std::string DecodeTextFileBytes(std::string_view bytes, unsigned code_page,
+                                              std::vector<std::size_t>* replaced);
 
 // DOS (437) <-> Windows (1252) conversion of single bytes, as the OEM conversions do.
 [[nodiscard]] std::string OemToAnsi(std::string_view bytes);

@@ -67,7 +67,7 @@ void MarkClosed(Database* db) {
 // The failed state of a create or open.
 void Fail(Database* db) {
   if (IsShared(*db)) CloseLockFile(db);
-  CloseIndexFiles(db);
+  (void)CloseIndexFiles(db);  // a failed create or open has nothing of the user's to lose
   MarkClosed(db);
 }
 
@@ -275,16 +275,20 @@ bool OpenDatabase(Database* db, std::string_view path, OpenMode mode) {
     (void)ScanFreeSpace(db);
     ScanIndexFreeSpace(db);
   }
-  if (IsShared(*db)) CloseIndexFiles(db);
+  if (IsShared(*db)) {
+    const std::string term_path = db->Index.Paths.Term;
+    if (!CloseIndexFiles(db)) app::ShowMessage(app::kButtonOk, 357, {term_path});
+  }
   if (platform::FileExists(DatabaseFilePath(db->Path, app::kExtCmd))) RunDatabaseCommandFile(db);
   return true;
 }
 
 bool CloseDatabase(Database* db) {
   if (IsClosed(*db)) return true;
-  bool ok = true;
-  (void)SaveCurrentRecord(db);
-  if (!IsReadOnly(*db)) KeepHitList(db);
+  // Every step is tried whatever failed before it, so that as much as possible reaches the
+  // disk; each failure has shown its message, and the result tells the caller.
+  bool ok = SaveCurrentRecord(db);
+  if (!IsReadOnly(*db) && !KeepHitList(db)) ok = false;  // its message is shown
   if (!IsReadOnly(*db) && !IsShared(*db)) {
     WindowPlacementData placement;
     if (!CurrentWindowPlacement(*db, &placement)) placement = WindowPlacementData{};
@@ -302,23 +306,32 @@ bool CloseDatabase(Database* db) {
   db->StopwordText.clear();
   db->Stopwords = search::TermSet();
   ReleaseFreeSpace(&db->FreeSpace);
-  if (!platform::Close(&db->Tex)) ok = false;
-  if (!CloseOffsetTable(db)) ok = false;
+  if (!platform::Close(&db->Tex)) {
+    app::ShowMessage(app::kButtonOk, 357, {db->Path});
+    ok = false;
+  }
+  if (!CloseOffsetTable(db)) {
+    app::ShowMessage(app::kButtonOk, 357, {DatabaseFilePath(db->Path, app::kExtRot)});
+    ok = false;
+  }
   if (IsShared(*db)) {
     CloseLockFile(db);
   } else {
-    CloseIndexFiles(db);
+    const std::string term_path = db->Index.Paths.Term;
+    if (!CloseIndexFiles(db)) {
+      app::ShowMessage(app::kButtonOk, 357, {term_path});
+      ok = false;
+    }
   }
   // Asks 427 when the local definitions changed (unless they are read-only), then forgets them.
-  definitions::CloseLocalDefinitions(*db);
+  if (!definitions::CloseLocalDefinitions(*db)) ok = false;
   MarkClosed(db);
   return ok;
 }
 
 bool FlushDatabase(Database* db) {
   if (IsClosed(*db)) return false;
-  (void)SaveCurrentRecord(db);
-  bool ok = true;
+  bool ok = SaveCurrentRecord(db);  // its message is shown
   if (!IsReadOnly(*db)) {
     // The offset table held in memory reaches its file only here and at close.
     ok = WriteBackOffsetTable(db) && platform::Flush(db->Tex) && platform::Flush(db->Rot);

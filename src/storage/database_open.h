@@ -17,9 +17,12 @@ namespace storage {
 // message 402 and opens read-only.
 [[nodiscard]] bool OpenDatabase(Database* db, std::string_view path, OpenMode mode);
 // Writes back what the mode allows (the header and offset table in normal mode only) and
-// closes every file. Nothing happens for a closed database. False when a write-back failed.
-bool CloseDatabase(Database* db);
-// Saves the current record and, unless read-only, flushes the database's files to disk.
+// closes every file. Nothing happens for a closed database. False when a write-back failed: the
+// shown record (307), the hit file (328, 357), the header, the tex or offset file, the index
+// (357 with the file's path) or the local definitions; every step is tried all the same.
+[[nodiscard]] bool CloseDatabase(Database* db);
+// Saves the current record and, unless read-only, flushes the database's files to disk. False
+// when the save (its message shown) or a flush failed.
 [[nodiscard]] bool FlushDatabase(Database* db);
 
 }  // namespace storage

@@ -50,8 +50,8 @@ bool OpenIndexFiles(Database* db) {
   return search::OpenIndex(search::IndexPathsFor(db->Path), IndexOptionsFor(*db), &db->Index);
 }
 
-void CloseIndexFiles(Database* db) {
-  if (search::IsIndexOpen(db->Index)) (void)search::CloseIndex(&db->Index);
+bool CloseIndexFiles(Database* db) {
+  return !search::IsIndexOpen(db->Index) || search::CloseIndex(&db->Index);
 }
 
 bool FlushIndexFiles(Database* db) {
@@ -77,9 +77,9 @@ void BuildInitialHitList(Database* db) {
                               ListRecordNumbers(*db), app::Settings().ViewFlags, IsReadOnly(*db),
                               &db->Hits);
 }
-void KeepHitList(Database* db) {
-  (void)search::KeepHitList(DatabaseFilePath(db->Path, app::kExtHit), db->Path, db->Hits,
-                            app::Settings().ViewFlags, IsReadOnly(*db));
+bool KeepHitList(Database* db) {
+  return search::KeepHitList(DatabaseFilePath(db->Path, app::kExtHit), db->Path, db->Hits,
+                             app::Settings().ViewFlags, IsReadOnly(*db));
 }
 bool LoadCurrentRecord(Database* db) { return LoadRecord(db); }
 bool SaveCurrentRecord(Database* db) { return SaveRecord(db, false); }

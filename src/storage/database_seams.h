@@ -20,16 +20,19 @@ struct Database;
 // Word index (occ, trm, dir): filled by the index. Until then they succeed and do nothing.
 [[nodiscard]] bool CreateIndexFiles(Database* db);  // the index fills this: CreateIndex
 [[nodiscard]] bool OpenIndexFiles(Database* db);    // the index fills this: OpenIndex
-void CloseIndexFiles(Database* db);                 // the index fills this: CloseIndex
-[[nodiscard]] bool FlushIndexFiles(Database* db);   // the index fills this: flush occ and trm
-void ScanIndexFreeSpace(Database* db);              // the index fills this: occ free list scan
+// The index fills this: CloseIndex. False when the cached blocks, the directory or the header
+// could not all be written back (logged; the caller shows the message).
+[[nodiscard]] bool CloseIndexFiles(Database* db);
+[[nodiscard]] bool FlushIndexFiles(Database* db);  // the index fills this: flush occ and trm
+void ScanIndexFreeSpace(Database* db);             // the index fills this: occ free list scan
 
 // One step of the record-name seed (a seed of 0 starts from the tick count).
 [[nodiscard]] std::uint32_t AdvanceNameSeed(std::uint32_t seed);  // record names may take this over
 
 // Hit list and current record.
 void BuildInitialHitList(Database* db);  // hit lists fill this: the kept list, else every record
-void KeepHitList(Database* db);          // hit lists fill this: write the hit file at close
+// Hit lists fill this: write the hit file at close. False when it could not be written.
+[[nodiscard]] bool KeepHitList(Database* db);
 [[nodiscard]] bool LoadCurrentRecord(Database* db);  // record operations fill this
 [[nodiscard]] bool SaveCurrentRecord(Database* db);  // record operations fill this: no validation
 

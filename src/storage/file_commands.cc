@@ -50,7 +50,8 @@ bool FileNew(Database* db, std::string_view path, OpenMode mode) {
   if (ActivateOpenDatabase(tex)) return true;
   if (platform::FileExists(tex)) {
     if (!AskYesNo(401, tex)) return false;
-    (void)DeleteDatabaseFiles(tex);
+    // What is left of the old set must not be opened in place of the new database.
+    if (!DeleteDatabaseFiles(tex)) return false;
   }
   if (platform::FileExists(tex)) return OpenDatabase(db, tex, mode);
   return CreateDatabase(db, tex, mode);
@@ -63,8 +64,10 @@ bool FileSaveCopyAs(Database* db, std::string_view target) {
   if (platform::FileExists(tex) && !AskYesNo(401, tex)) return false;
   const std::string path = db->Path;
   const OpenMode mode = db->Mode;
-  (void)CloseDatabase(db);
-  const bool copied = CopyDatabaseFiles(path, tex);
+  // A set whose close failed is not whole on disk: copying it would make a damaged copy.
+  const bool closed = CloseDatabase(db);
+  const bool copied = closed && CopyDatabaseFiles(path, tex);
+  if (closed && !copied) app::ShowMessage(app::kButtonOk, 357, {tex});
   const bool reopened = OpenDatabase(db, path, mode);
   return copied && reopened;
 }

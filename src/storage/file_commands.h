@@ -11,10 +11,12 @@
 namespace storage {
 
 // FileNew: message 401 (Yes, No; No the default) when the tex file exists, Yes deleting the old
-// set; then the database is created on the path (opened, if a tex file is still there).
+// set; then the database is created on the path. False, with nothing opened, when the old set
+// could not all be deleted.
 [[nodiscard]] bool FileNew(Database* db, std::string_view path, OpenMode mode = OpenMode::kNormal);
 // FileSaveCopyAs: message 401 when the target exists; closes the database, copies its set to the
-// target, and opens it again from its own path in its former mode. True when both succeeded.
+// target, and opens it again from its own path in its former mode. True when both succeeded;
+// when the close failed nothing is copied, and a failed copy shows message 357 with the target.
 [[nodiscard]] bool FileSaveCopyAs(Database* db, std::string_view target);
 // FileDelete: message 435 (Yes, No; No the default) when the tex file exists; deletes the set
 // (without asking when there is no tex file) and drops the path from the recent files.

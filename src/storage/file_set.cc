@@ -1,6 +1,8 @@
 #include "storage/file_set.h"
 
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/activity_log.h"
 #include "app/messages.h"
@@ -50,23 +52,37 @@ bool RenameDatabaseFiles(std::string_view from, std::string_view to) {
 }
 
 bool DeleteDatabaseFiles(std::string_view path) {
-  bool ok = true;
-  for (unsigned ext : {app::kExtDir, app::kExtOcc, app::kExtRot, app::kExtTrm, app::kExtHit,
-                       app::kExtNet, app::kExtTex}) {
-    const std::string file = DatabaseFilePath(path, ext);
-    if (!platform::FileExists(file)) continue;
+  // Every question is asked before any file goes, the record file's first: a No keeps the whole
+  // set, never a record file without its index and offset table.
+  std::vector<std::string> files;
+  std::vector<std::string> read_only;
+  for (unsigned ext : {app::kExtTex, app::kExtDir, app::kExtOcc, app::kExtRot, app::kExtTrm,
+                       app::kExtHit, app::kExtNet}) {
+    std::string file = DatabaseFilePath(path, ext);
+    // A folder under a name of the set counts too: it stands where the file must be made.
+    if (!platform::FileExists(file) && !platform::DirectoryExists(file)) continue;
     if (platform::IsReadOnlyFile(file)) {
       const std::uint32_t style = app::kButtonYes | app::kButtonNo;
-      if (app::ShowMessage(style, 469, {file}) != app::kButtonYes) {
-        ok = false;
-        continue;
-      }
-      if (!platform::SetReadOnlyFile(file, false)) {
-        ok = false;
-        continue;
-      }
+      if (app::ShowMessage(style, 469, {file}) != app::kButtonYes) return false;
+      read_only.push_back(file);
     }
-    if (!platform::DeleteFile(file)) ok = false;
+    files.push_back(std::move(file));
+  }
+  for (const std::string& file : read_only) {
+    if (!platform::SetReadOnlyFile(file, false)) {
+      app::ShowMessage(app::kButtonOk, kMsgCannotDelete, {file});
+      return false;
+    }
+  }
+  // The record file (first in the list) goes last, and only when the rest went: the records are
+  // what cannot be rebuilt, where a reindex makes a new index for them.
+  bool ok = true;
+  for (auto it = files.rbegin(); it != files.rend(); ++it) {
+    if (it + 1 == files.rend() && !ok && *it == DatabaseFilePath(path, app::kExtTex)) break;
+    if (!platform::DeleteFile(*it)) {
+      app::ShowMessage(app::kButtonOk, kMsgCannotDelete, {*it});
+      ok = false;
+    }
   }
   return ok;
 }

@@ -12,9 +12,10 @@ namespace storage {
 // Renames dir, occ, rot and trm (stopping at the first failure and moving back those already
 // renamed), then hit and net when they can be, then tex. A failure is diagnostic code 121.
 [[nodiscard]] bool RenameDatabaseFiles(std::string_view from, std::string_view to);
-// Deletes dir, occ, rot, trm, hit, net and tex. A read-only file is deleted only when message
-// 469 is answered Yes. A failure does not stop the others; true when every file that existed
-// is gone.
+// Deletes dir, occ, rot, trm, hit, net and tex. Message 469 asks about each read-only file
+// first; a No deletes nothing (false). A file that cannot be deleted shows message 905; the
+// others still go, except the tex file, which is kept then. True when every file is gone.
+inline constexpr unsigned kMsgCannotDelete = 905;
 [[nodiscard]] bool DeleteDatabaseFiles(std::string_view path);
 
 }  // namespace storage

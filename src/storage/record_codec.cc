@@ -68,6 +68,15 @@ void DecodeTrailer(std::string_view data, StoredRecord* record) {
 
 }  // namespace
 
+bool DropsValue(const StoredField& field) {
+  if (StoresText(field.DataType)) return false;
+  const std::size_t start = field.Text.find_first_not_of(' ');
+  if (start == std::string::npos) return false;
+  std::string key;
+  return !EncodeFieldValue(ValueKind(field.DataType), std::string_view(field.Text).substr(start),
+                           &key);
+}
+
 bool StoresText(std::uint16_t data_type) {
   if (CodeLetter(data_type) == '=') return true;
   // Only dates, times, numbers, currency and integers are stored as keys. No data type has

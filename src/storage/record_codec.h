@@ -36,6 +36,10 @@ struct StoredRecord {
 // integer), and calculated fields ('=') whatever their kind.
 [[nodiscard]] bool StoresText(std::uint16_t data_type);
 
+// Whether the field's text is stored as an empty entry although it holds more than blanks: a
+// text in a typed field that is no value of its kind ("c. 1850" in a Date field).
+[[nodiscard]] bool DropsValue(const StoredField& field);
+
 // Scrambles (or, applied again, unscrambles) the data of one entry in place.
 void ScrambleField(std::span<std::uint8_t> data);
 

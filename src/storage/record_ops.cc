@@ -278,10 +278,11 @@ bool DeleteOne(Database* db, std::uint32_t number) {
     const search::TermSet terms = StoredRecordTerms(*db, stored);
     const bool shared = IsShared(*db);
     if (!shared || TakeIndexLock(db) == IndexLockAnswer::kYes) {
+      bool unindexed = true;
       if (search::Index* index = RecordIndex(db); index != nullptr) {
-        (void)search::UnindexRecord(index, terms, number);
+        unindexed = ReportIndexUpdate(*index, search::UnindexRecord(index, terms, number));
       }
-      deleted = DeleteRecord(db, number);
+      deleted = DeleteRecord(db, number) && unindexed;
       if (shared) ReleaseIndexLock(db);
     }
   }
@@ -299,6 +300,12 @@ bool SaveBeforeChange(Database* db) {
 }
 
 }  // namespace
+
+bool ReportIndexUpdate(const search::Index& index, const search::IndexUpdateResult& result) {
+  if (result.Failed == 0) return true;
+  app::ShowMessage(0, kMsgCannotWrite, {index.Paths.Term});
+  return false;
+}
 
 std::uint32_t CurrentHit(const Database& db) {
   const search::HitList* hits = RecordHitList(db);
@@ -391,7 +398,8 @@ bool SaveRecord(Database* db, bool validate) {
           const search::TermSet terms = StoredRecordTerms(*db, ShownRecord(*db));
           const search::TermSet& old_terms =
               record.HasSnapshot ? record.Snapshot : search::TermSet{};
-          (void)search::UpdateRecordIndex(index, old_terms, terms, record.Number);
+          ok = ReportIndexUpdate(*index,
+                                 search::UpdateRecordIndex(index, old_terms, terms, record.Number));
         }
       } else {
         app::ShowMessage(0, kMsgCannotWriteRecord);
@@ -468,8 +476,9 @@ bool CreateRecord(Database* db, std::string_view type_or_template) {
   FillModel(db, number, std::move(written), entry_data);
   GiveFieldsEditors(db);
   const search::TermSet terms = StoredRecordTerms(*db, ShownRecord(*db));
+  bool indexed = true;
   if (search::Index* index = RecordIndex(db); index != nullptr) {
-    (void)search::IndexNewRecord(index, terms, number);
+    indexed = ReportIndexUpdate(*index, search::IndexNewRecord(index, terms, number));
   }
   search::CaptureRecordTerms(terms, &db->Record.Snapshot);
   db->Record.HasSnapshot = true;
@@ -491,7 +500,7 @@ bool CreateRecord(Database* db, std::string_view type_or_template) {
     db->Record.State |= kRecordModified;
   }
   definitions::NoteRecordCreated(db->Record.TypeName);
-  return true;
+  return indexed;
 }
 
 bool SaveTemplate(Database* db, std::string_view path) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "search/index_maintenance.h"
 #include "search/term_set.h"
 #include "storage/record_codec.h"
 
@@ -38,6 +39,12 @@ inline constexpr unsigned kDiagNoOffset = 2;
 // The extension of record template files.
 inline constexpr std::string_view kTemplateExtension = "tem";
 
+// What an index update of one record must tell: when some of its terms could not be added or
+// removed (a full disk the user gave up on, a read or write error), message 357 with the term
+// file's path and false. The record itself stays written, but searches miss or still find it.
+[[nodiscard]] bool ReportIndexUpdate(const search::Index& index,
+                                     const search::IndexUpdateResult& result);
+
 // The record number the hit list stands on; kNone without a current entry.
 [[nodiscard]] std::uint32_t CurrentHit(const Database& db);
 
@@ -55,12 +62,15 @@ inline constexpr std::string_view kTemplateExtension = "tem";
 // record gets its modification stamps and date tokens, is validated when `validate` asks (a
 // refusal returns false and keeps the record as edited), written, and its index terms updated.
 // True when nothing had to be written or the write succeeded; false after message 307 (the
-// record is emptied all the same) or when the index lock was refused with No.
+// record is emptied all the same), after message 357 when its index terms could not all be
+// updated, or when the index lock was refused with No.
 [[nodiscard]] bool SaveRecord(Database* db, bool validate);
 
 // Creates a record from the record type `type_or_template`, or from the template file it names
 // when it contains a period, and shows it as the hit list's current entry. The shown record is
 // saved first. Messages 323, 340, 326, 309; on failure the hit list's record is shown again.
+// False after message 357 too when the new record's terms could not all be indexed (the record
+// exists and is shown).
 [[nodiscard]] bool CreateRecord(Database* db, std::string_view type_or_template);
 
 // Writes the database's header image and the shown record at offset 64 of a new file at `path`.
@@ -68,7 +78,8 @@ inline constexpr std::string_view kTemplateExtension = "tem";
 [[nodiscard]] bool SaveTemplate(Database* db, std::string_view path);
 
 // Deletes the hit list's current record (after saving the shown one) and shows the next.
-// Nothing happens, false, on a database that does not allow changes.
+// Nothing happens, false, on a database that does not allow changes. False with the record
+// deleted when its terms could not all be removed from the index (message 357).
 [[nodiscard]] bool RecordDelete(Database* db);
 // Asks message 434 (Yes, No; No is the default) and deletes every record of the hit list, which
 // is left empty. False when refused or not allowed.

@@ -44,9 +44,8 @@ class ImportCommandTest : public storage_test::RecordTest {
     RecordTest::SetUp();
     SetActiveDatabaseForTesting(&db_);
     const CommandRow* row = LookupCommand("Import");
-    if (row == nullptr || row->Handler != &handlers::Import) {
-      GTEST_SKIP() << "the Import command is not wired to its handler yet";
-    }
+    ASSERT_NE(nullptr, row);
+    ASSERT_EQ(&handlers::Import, row->Handler);
   }
   void TearDown() override {
     SetActiveDatabaseForTesting(nullptr);
@@ -80,6 +79,18 @@ TEST_F(ImportCommandTest, ReadOnlyDatabaseRefuses) {
   db_.Flags |= storage::kDbReadOnly;
   EXPECT_NE(1, RunCommandLine("Import(9, \"" + Path("x.txt") + "\", \"\", Note)"));
   db_.Flags &= static_cast<std::uint16_t>(~storage::kDbReadOnly);
+  ASSERT_FALSE(Shown().empty());
+  EXPECT_EQ("'" + db_.Path + "' is read-only: its records cannot be created, changed or deleted.",
+            Shown().back());
+}
+
+// The line fails whenever the import did not do all it was asked: a caller (a script, a button)
+// must not go on as if the records were there.
+TEST_F(ImportCommandTest, AFailedImportFailsTheLine) {
+  const std::string missing = Path("missing.csv");
+  EXPECT_NE(1, RunCommandLine("Import(7, \"" + missing + "\", \"\", Note)"));
+  ASSERT_FALSE(Shown().empty());
+  EXPECT_EQ("Cannot open '" + missing + "'.", Shown().back());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // protections.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "commands/dispatcher.h"
 #include "commands/shell_state.h"
 #include "platform/system.h"
+#include "storage/offset_table.h"
 #include "storage/record_test_fixture.h"
 #include "values/date_format.h"
 
@@ -204,13 +206,72 @@ TEST_F(RecordCommandsTest, InsertedValuesAndCounts) {
 
 TEST_F(RecordCommandsTest, NothingHappensWithoutAChangeableRecord) {
   SetActiveDatabaseForTesting(nullptr);
-  EXPECT_TRUE(Run("FieldAppend(Title) CharLeft RecordCreate(Note) RecordDelete WordCount Save"));
+  EXPECT_TRUE(Run("FieldAppend(Title) CharLeft WordCount Save"));
+  EXPECT_TRUE(Shown().empty());
+  // Creating and deleting records cannot happen without a database: the line says so and fails.
+  for (std::string_view line : {"RecordCreate(Note)", "RecordDelete", "HitListDelete"}) {
+    SCOPED_TRACE(line);
+    storage_test::Messages() = storage_test::MessageLog{};
+    EXPECT_FALSE(Run(line));
+    ASSERT_EQ(1u, Shown().size());
+    EXPECT_EQ("No database is open.", Shown()[0]);
+  }
+  storage_test::Messages() = storage_test::MessageLog{};
   EXPECT_EQ(0u, storage::CountRecords(db_));
   SetActiveDatabaseForTesting(&db_);
   // Without an argument the dialogs of a shell would ask; batch mode has none.
   EXPECT_TRUE(Run("RecordCreate FieldGoto RecordUndelete"));
   EXPECT_EQ(0u, storage::CountRecords(db_));
   EXPECT_TRUE(Shown().empty());
+}
+
+// A record of the hit list that cannot be read is not deleted: the line says so and fails, where
+// it used to report success.
+TEST_F(RecordCommandsTest, HitListDeleteFailsWhenARecordCannotBeDeleted) {
+  ASSERT_TRUE(Run("RecordCreate(Note) Insert(first) RecordCreate(Note) Insert(second) Save"));
+  const std::uint32_t last = storage::LookupRecordOffset(db_, 1);
+  ASSERT_NE(storage::kNone, last);
+  std::filesystem::resize_file(db_.Path, last + 4);  // the second record's block is cut off
+  storage_test::Messages() = storage_test::MessageLog{};
+  Reply(app::kButtonYes);
+  EXPECT_FALSE(Run("HitListDelete"));
+  ASSERT_EQ(2u, Shown().size());
+  EXPECT_EQ("This database may be corrupt.", Shown()[1]);
+  EXPECT_TRUE(hits_.Entries.empty());
+}
+
+// A field of a read-only type takes no inserted text, and says so.
+TEST_F(RecordCommandsTest, InsertIntoAFieldThatCannotChangeFails) {
+  definitions::GlobalDefinitions().FieldTypes.push_back(
+      storage_test::MakeType("Fixed", "Text", definitions::kFlagReadonly));
+  ASSERT_TRUE(Run("RecordCreate(Note) FieldAppend(Fixed)"));
+  storage_test::Messages() = storage_test::MessageLog{};
+  EXPECT_FALSE(Run("Insert(typed)"));
+  ASSERT_EQ(1u, Shown().size());
+  EXPECT_EQ("Field 'Fixed' cannot be changed.", Shown()[0]);
+  EXPECT_TRUE(Run("FieldGoto(Title) Insert(typed)"));
+  EXPECT_EQ("typed", Text("Title"));
+}
+
+// A database that allows no changes: each command that would change it says so and fails, and
+// nothing changes.
+TEST_F(RecordCommandsTest, ReadOnlyDatabaseRefusesWithAMessage) {
+  ASSERT_TRUE(Run("RecordCreate(Note) Insert(kept) Save"));
+  const std::uint32_t before = storage::CountRecords(db_);
+  db_.Flags |= storage::kDbReadOnly;
+  const std::string refusal =
+      "'" + db_.Path + "' is read-only: its records cannot be created, changed or deleted.";
+  for (std::string_view line :
+       {"RecordCreate(Note)", "RecordDelete", "HitListDelete", "Insert(more)"}) {
+    SCOPED_TRACE(line);
+    storage_test::Messages() = storage_test::MessageLog{};
+    EXPECT_FALSE(Run(line));
+    ASSERT_FALSE(Shown().empty());
+    EXPECT_EQ(refusal, Shown().back());
+  }
+  db_.Flags &= static_cast<std::uint16_t>(~storage::kDbReadOnly);
+  EXPECT_EQ(before, storage::CountRecords(db_));
+  EXPECT_EQ("kept", Text("Title"));
 }
 
 }  // namespace

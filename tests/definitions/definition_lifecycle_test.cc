@@ -9,6 +9,7 @@
 #include "app/messages.h"
 #include "definition_test_support.h"
 #include "definitions/definition_file.h"
+#include "platform/file.h"
 #include "platform/paths.h"
 #include "storage/database.h"
 
@@ -35,7 +36,7 @@ class DefinitionLifecycleTest : public definitions_testing::DefinitionFilesTest 
     Db.Flags = 0;
   }
   void TearDown() override {
-    CloseLocalDefinitions(Db);
+    (void)CloseLocalDefinitions(Db);
     GlobalDefinitions() = DefinitionSet{};
     (void)platform::ChangeDirectory(saved_directory_);
     DefinitionFilesTest::TearDown();
@@ -79,7 +80,7 @@ TEST_F(DefinitionLifecycleTest, ClosingADatabaseAsksAboutChangedLocalDefinitions
     EXPECT_EQ(c.Change && !c.DatabaseSaysReadOnly && !c.FileReadOnly, LocalDefinitionsChanged(Db));
 
     Answer({c.Answer});
-    CloseLocalDefinitions(Db);
+    EXPECT_TRUE(CloseLocalDefinitions(Db));
     if (c.Asked) {
       ASSERT_EQ(1u, Asked().size());
       EXPECT_EQ(app::FormatMessage(427, {Db.Path}), Asked()[0]);
@@ -131,26 +132,26 @@ TEST_F(DefinitionLifecycleTest, QuittingAsksAboutTheChangedGlobalSet) {
   const std::string path = Write("home/Orvalion.def", kGlobalFile);
   ASSERT_TRUE(StartGlobalDefinitions(Home()));
   EXPECT_EQ(path, GlobalDefinitions().Path);
-  SaveGlobalDefinitionsOnQuit();
+  EXPECT_TRUE(SaveGlobalDefinitionsOnQuit());
   EXPECT_TRUE(Asked().empty());
 
   GlobalDefinitions().RecordTypes.push_back("Book Title");
   Answer({app::kButtonNo});
-  SaveGlobalDefinitionsOnQuit();
+  EXPECT_TRUE(SaveGlobalDefinitionsOnQuit());
   ASSERT_EQ(1u, Asked().size());
   EXPECT_EQ(app::FormatMessage(459, {}), Asked()[0]);
   EXPECT_EQ(std::string(kGlobalFile), Read(path));
 
   Answer({app::kButtonYes});
-  SaveGlobalDefinitionsOnQuit();
+  EXPECT_TRUE(SaveGlobalDefinitionsOnQuit());
   EXPECT_EQ(2u, Asked().size());
   EXPECT_NE(std::string::npos, Read(path).find("Book Title"));
-  SaveGlobalDefinitionsOnQuit();  // written: nothing more to ask
+  EXPECT_TRUE(SaveGlobalDefinitionsOnQuit());  // written: nothing more to ask
   EXPECT_EQ(2u, Asked().size());
 
   GlobalDefinitions().ReadOnly = true;
   GlobalDefinitions().RecordTypes.clear();
-  SaveGlobalDefinitionsOnQuit();
+  EXPECT_TRUE(SaveGlobalDefinitionsOnQuit());
   EXPECT_EQ(2u, Asked().size());
 }
 
@@ -164,7 +165,7 @@ TEST_F(DefinitionLifecycleTest, NoGlobalFileGivesTheBuiltInSetSavedAtHome) {
 
   GlobalDefinitions().RecordTypes.push_back("Memo Text");
   Answer({app::kButtonYes});
-  SaveGlobalDefinitionsOnQuit();
+  EXPECT_TRUE(SaveGlobalDefinitionsOnQuit());
   EXPECT_NE(std::string::npos, Read(Dir.File("home/Orvalion.def")).find("Memo Text"));
 
   EXPECT_FALSE(LoadGlobalDefinitions(Dir.File("missing.def")));
@@ -172,17 +173,33 @@ TEST_F(DefinitionLifecycleTest, NoGlobalFileGivesTheBuiltInSetSavedAtHome) {
 }
 
 TEST_F(DefinitionLifecycleTest, AnUnreadableGlobalFileIsNeverReplaced) {
+  // Held open by another open that shares it with nobody: found, but not readable, for root too.
   const std::string path = Write("home/Orvalion.def", kGlobalFile);
-  std::filesystem::permissions(path, std::filesystem::perms::none);
-  std::string probe;
-  if (platform::ReadWholeFile(path, &probe)) GTEST_SKIP() << "the file stays readable here";
+  platform::File holder;
+  ASSERT_TRUE(
+      platform::OpenFile(path, platform::Access::kReadWrite, platform::Share::kExclusive, &holder));
   EXPECT_FALSE(StartGlobalDefinitions(Home()));
+  EXPECT_TRUE(GlobalDefinitions().ReadOnly);
+  EXPECT_EQ(path, GlobalDefinitions().Path);
   GlobalDefinitions().RecordTypes.push_back("Book Title");
   Answer({app::kButtonYes});
-  SaveGlobalDefinitionsOnQuit();
+  EXPECT_TRUE(SaveGlobalDefinitionsOnQuit());
   EXPECT_TRUE(SaveAllDefinitions());
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  EXPECT_TRUE(Asked().empty());
+  ASSERT_TRUE(platform::Close(&holder));
   EXPECT_EQ(std::string(kGlobalFile), Read(path));
+}
+
+// A changed set whose file cannot be written: the quit says so and reports the failure.
+TEST_F(DefinitionLifecycleTest, AGlobalSetThatCannotBeWrittenFailsTheQuit) {
+  ASSERT_FALSE(StartGlobalDefinitions(Home()));
+  GlobalDefinitions().Path = Dir.File("missing-folder/Orvalion.def");
+  GlobalDefinitions().RecordTypes.push_back("Memo Text");
+  Answer({app::kButtonYes});
+  EXPECT_FALSE(SaveGlobalDefinitionsOnQuit());
+  ASSERT_EQ(2u, Asked().size());
+  EXPECT_EQ(app::FormatMessage(459, {}), Asked()[0]);
+  EXPECT_EQ(app::FormatMessage(328, {Dir.File("missing-folder/Orvalion.def")}), Asked()[1]);
 }
 
 TEST_F(DefinitionLifecycleTest, ComfortWritesEverySetWithoutAsking) {
@@ -209,7 +226,7 @@ TEST_F(DefinitionLifecycleTest, ComfortWritesEverySetWithoutAsking) {
   EXPECT_FALSE(DefinitionsChanged(GlobalDefinitions()));
   EXPECT_FALSE(LocalDefinitionsChanged(Db));
 
-  CloseLocalDefinitions(other);  // read-only: closes without a question
+  EXPECT_TRUE(CloseLocalDefinitions(other));  // read-only: closes without a question
   EXPECT_TRUE(Asked().empty());
 }
 
@@ -219,7 +236,7 @@ TEST_F(DefinitionLifecycleTest, NewDatabaseCopiesTheGlobalFileButKeepsAnExisting
   ASSERT_TRUE(CreateLocalDefinitions(Db));
   EXPECT_EQ(std::string(kGlobalFile), Read(Dir.File("books.def")));
   EXPECT_EQ(LocalDefinitions(Db.Path), &CurrentDefinitions(Db));
-  CloseLocalDefinitions(Db);
+  EXPECT_TRUE(CloseLocalDefinitions(Db));
 
   storage::Database other;
   other.Path = Dir.File("letters.tex");
@@ -227,7 +244,7 @@ TEST_F(DefinitionLifecycleTest, NewDatabaseCopiesTheGlobalFileButKeepsAnExisting
   const std::string kept = Write("letters.def", kLocalFile);
   ASSERT_TRUE(CreateLocalDefinitions(other));
   EXPECT_EQ(std::string(kLocalFile), Read(kept));
-  CloseLocalDefinitions(other);
+  EXPECT_TRUE(CloseLocalDefinitions(other));
 }
 
 TEST_F(DefinitionLifecycleTest, UnreadableCommentFileDoesNotCountAsAChange) {

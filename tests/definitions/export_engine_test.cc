@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -241,6 +242,26 @@ TEST_F(ExportTest, RecordsChosen) {
     EXPECT_EQ(c.Expected, Export(settings));
   }
   EXPECT_EQ((std::vector<std::uint32_t>{2, 0 | search::kHitMarkBit, 1}), db_.Hits.Entries);
+}
+
+// A record that cannot be read (its block cut off the end of the file) is reported once; the
+// others still go out, and the export fails.
+TEST_F(ExportTest, AnUnreadableRecordFailsTheExport) {
+  AddBooks();
+  const std::uint32_t last = storage::LookupRecordOffset(db_, 2);
+  ASSERT_NE(storage::kNone, last);
+  std::filesystem::resize_file(db_.Path, last + 4);
+  bool ok = true;
+  const std::string text =
+      Export(Settings(ExportMethod::kCommaSeparated, Dir.File("out.csv")), &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(std::string::npos, text.find("Alpha"));
+  EXPECT_NE(std::string::npos, text.find("Beta"));
+  EXPECT_EQ(std::string::npos, text.find("Gamma"));
+  ASSERT_EQ(1u, Shown().size());
+  EXPECT_EQ("Cannot read record.", Shown()[0]);
+  EXPECT_TRUE(Logged("Extended Message 4401, 2."));
+  definitions_testing::ShownTexts().clear();
 }
 
 TEST_F(ExportTest, CopiesAndCollation) {

@@ -99,6 +99,7 @@ TEST_F(ImportDatabaseTest, RefusedSources) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Source);
     EXPECT_EQ(0, Import(ImportMethod::kDatabase, c.Source));
+    EXPECT_FALSE(Succeeded());
     ASSERT_FALSE(Shown().empty());
     EXPECT_EQ(c.Message, Shown().back());
   }

@@ -116,9 +116,11 @@ TEST_F(ImportTest, DbfEndMarkerTruncationAndUnknownVersions) {
 
   const std::string odd = Write("odd.dbf", std::string("\x30") + std::string(100, '\0'));
   EXPECT_EQ(0, Import(ImportMethod::kDbf, odd, "Book"));
+  EXPECT_FALSE(Succeeded());
   ASSERT_FALSE(Shown().empty());
   EXPECT_EQ("'" + odd + "' is not a dBASE file.", Shown().back());
   EXPECT_EQ(0, Import(ImportMethod::kDbf, Write("empty.dbf", ""), "Book"));
+  EXPECT_FALSE(Succeeded());
 }
 
 TEST_F(ImportTest, DbfDatesAreWrittenInTheCurrentDateFormat) {

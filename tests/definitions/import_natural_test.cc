@@ -119,12 +119,20 @@ TEST_F(ImportTest, NaturalFieldPastTheMaximumLengthEndsTheImportAfterItsRecord) 
   ASSERT_EQ(1u, records.size());
   EXPECT_EQ(20002u, records[0].Fields[0].Text.size());
   EXPECT_LE(records[0].Fields[0].Text.size(), DataTypeByName("Notepad").MaxLength);
+  // What did not fit, and the records after it, are not lost without a word.
+  EXPECT_FALSE(Succeeded());
+  const std::string path = Dir.File("long.txt");
+  ASSERT_EQ(1u, Shown().size());
+  EXPECT_EQ(app::FormatMessage(kMsgTextsCut, {1L, "'" + path + "' line 5"}), Shown()[0]);
+  EXPECT_TRUE(Logged("'" + path + "' line 5: text cut to its field's maximum length"));
+  definitions_testing::ShownTexts().clear();
 }
 
 TEST_F(ImportTest, NaturalRecordWithMoreThan160FieldsShows314) {
   std::string text = ":Book\n";
   for (int i = 0; i < 161; ++i) text += "-Title\nt\n";
   EXPECT_EQ(0, Import(ImportMethod::kNatural, Write("many.txt", text)));
+  EXPECT_FALSE(Succeeded());
   ASSERT_FALSE(Shown().empty());
   EXPECT_EQ(app::FormatMessage(kMsgTooManyFields, {}), Shown().back());
 }

@@ -59,7 +59,7 @@ class ImportTest : public DefinitionFilesTest {
   }
 
   // Runs an import with the method and options given; the number of records saved, or -1 when
-  // the import did not start.
+  // the import did not start. Succeeded() tells whether it reported success.
   long Import(definitions::ImportMethod method, std::string_view source,
               std::string_view record_type = "", std::uint32_t flags = 0,
               std::string_view ignore = "") {
@@ -69,10 +69,11 @@ class ImportTest : public DefinitionFilesTest {
     request.RecordType = std::string(record_type);
     request.Flags = flags;
     request.Ignore = std::string(ignore);
-    long count = 0;
-    if (!definitions::RunImport(&db_, request, &count)) return -1;
+    long count = -1;  // RunImport leaves it alone when nothing started
+    succeeded_ = definitions::RunImport(&db_, request, &count);
     return count;
   }
+  bool Succeeded() const { return succeeded_; }
 
   // Every live record as stored, in record number order.
   std::vector<storage::StoredRecord> Records() {
@@ -105,6 +106,7 @@ class ImportTest : public DefinitionFilesTest {
 
   storage::Database db_;
   definitions::DefinitionSet saved_globals_;
+  bool succeeded_ = false;
 };
 
 }  // namespace definitions_testing

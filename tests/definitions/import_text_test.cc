@@ -94,6 +94,7 @@ TEST_F(ImportTest, MethodsThatNeedARecordTypeDoNotStartWithout) {
   EXPECT_EQ(-1, Import(ImportMethod::kCommaSeparated, path, ""));
   EXPECT_TRUE(Records().empty());
   EXPECT_EQ(0, Import(ImportMethod::kCommaSeparated, path, "Nosuch"));
+  EXPECT_FALSE(Succeeded());
   ASSERT_FALSE(Shown().empty());
   EXPECT_EQ("Cannot create a record of type 'Nosuch'.", Shown().back());
 }

@@ -91,7 +91,7 @@ TEST_F(FileSetTest, RenameStopsAtTheFirstFailure) {
   ASSERT_TRUE(CloseDatabase(&db));
 }
 
-TEST_F(FileSetTest, DeleteAsksForReadOnlyFiles) {
+TEST_F(FileSetTest, DeleteAsksForReadOnlyFilesBeforeDeletingAny) {
   for (std::uint32_t answer : {app::kButtonNo, app::kButtonYes}) {
     SCOPED_TRACE(answer);
     storage_test::Messages().Texts.clear();
@@ -102,14 +102,35 @@ TEST_F(FileSetTest, DeleteAsksForReadOnlyFiles) {
     EXPECT_EQ(answer == app::kButtonYes, DeleteDatabaseFiles(tex));
     ASSERT_EQ(1u, Shown().size());
     EXPECT_EQ("'" + rot + "' is readonly.\n\nAre you sure you want to delete it?", Shown()[0]);
-    EXPECT_EQ(answer == app::kButtonNo, Exists(rot));
-    EXPECT_FALSE(Exists(tex));  // the others go whatever the answer
-    EXPECT_FALSE(Exists(DatabaseFilePath(tex, app::kExtOcc)));
+    // No keeps the whole set: never a record file without its index and offset table.
+    const bool kept = answer == app::kButtonNo;
+    for (unsigned ext : {app::kExtTex, app::kExtRot, app::kExtOcc, app::kExtTrm, app::kExtDir}) {
+      SCOPED_TRACE(ext);
+      EXPECT_EQ(kept, Exists(DatabaseFilePath(tex, ext)));
+    }
     EXPECT_TRUE(Exists(DatabaseFilePath(tex, app::kExtDef)));  // not part of a delete
     if (Exists(rot)) {
       ASSERT_TRUE(platform::SetReadOnlyFile(rot, false));
     }
   }
+}
+
+// A file of the set that cannot be deleted (a folder in its place stops root too): message 905,
+// and FileNew does not open what is left of the old set.
+TEST_F(FileSetTest, AFileThatCannotBeDeletedIsReportedAndFileNewFails) {
+  const std::string tex = MakeFullSet("db");
+  const std::string hit = DatabaseFilePath(tex, app::kExtHit);
+  std::filesystem::remove(hit);
+  std::filesystem::create_directories(std::filesystem::path(hit) / "inside");
+  Database db;
+  Reply(app::kButtonYes);
+  EXPECT_FALSE(FileNew(&db, tex));
+  EXPECT_TRUE(IsClosed(db));
+  ASSERT_EQ(2u, Shown().size());
+  EXPECT_EQ("Cannot delete '" + hit + "'.", Shown()[1]);
+  EXPECT_TRUE(Exists(tex));  // the records stay while their set is not gone
+  EXPECT_FALSE(Exists(DatabaseFilePath(tex, app::kExtTrm)));
+  std::filesystem::remove_all(hit);
 }
 
 TEST_F(FileSetTest, FileNewAsksBeforeReplacing) {
@@ -148,6 +169,27 @@ TEST_F(FileSetTest, SaveCopyAsReopensTheOriginal) {
   EXPECT_FALSE(FileSaveCopyAs(&db, copy));
   EXPECT_EQ(1u, Shown().size());
   EXPECT_FALSE(IsClosed(db));
+  ASSERT_TRUE(CloseDatabase(&db));
+}
+
+// A set whose close failed is not whole on disk: nothing is copied, and the database is opened
+// again. Here the hit list cannot be kept (a folder stands where the hit file goes).
+TEST_F(FileSetTest, SaveCopyAsCopiesNothingAfterAFailedClose) {
+  const std::string tex = MakeFullSet("db");
+  const std::string hit = DatabaseFilePath(tex, app::kExtHit);
+  std::filesystem::remove(hit);
+  Database db;
+  ASSERT_TRUE(OpenDatabase(&db, tex, OpenMode::kNormal));
+  db.Hits.Entries = {0};
+  std::filesystem::create_directories(std::filesystem::path(hit) / "inside");
+  EXPECT_FALSE(FileSaveCopyAs(&db, Path("copy")));
+  EXPECT_FALSE(Exists(Path("copy.tex")));
+  EXPECT_FALSE(Exists(Path("copy.rot")));
+  ASSERT_FALSE(Shown().empty());
+  EXPECT_EQ("Cannot create '" + hit + "'.", Shown()[0]);
+  EXPECT_FALSE(IsClosed(db));
+  std::filesystem::remove_all(hit);
+  db.Hits.Entries.clear();
   ASSERT_TRUE(CloseDatabase(&db));
 }
 

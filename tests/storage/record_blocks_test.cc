@@ -296,7 +296,8 @@ TEST_F(DiskFullTest, OffsetTableWriteBackAtClose) {
               Reply(app::kButtonCancel);
               failures += CloseDatabase(&db_);  // false: the second block was abandoned
               failures += !Logged(47);
-              failures += Shown().size() != 1;
+              // The disk-full question, then what its Cancel cost.
+              failures += Shown().size() != 2 || Shown()[1] != "Cannot write to '" + rot + "'.";
               failures += storage_test::ReadFileBytes(rot).size() != 4096;
               return failures;
             }));

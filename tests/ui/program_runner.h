@@ -3,6 +3,8 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +45,9 @@ struct ProgramHome {
   testing_support::TempDir Dir;
   std::filesystem::path Work = Dir.Path / "work";
   std::optional<std::string> QWin;
+  // When set, no file of the run may grow past this many bytes: a full disk, for real. The
+  // program sees the write fail (SIGXFSZ is ignored), as it would on a full disk.
+  std::optional<rlim_t> FileSizeLimit;
 
   ProgramHome() { std::filesystem::create_directories(Work); }
 
@@ -75,6 +80,13 @@ struct ProgramHome {
       if (out < 0 || err < 0 || chdir(Work.c_str()) != 0) _exit(127);
       dup2(out, 1);
       dup2(err, 2);
+      if (FileSizeLimit) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = *FileSizeLimit;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+      }
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }

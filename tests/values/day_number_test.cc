@@ -74,16 +74,29 @@ TEST(DayNumber, WeekDays) {
   EXPECT_EQ(7, WeekDayOf(DayNumber(13, 12, 2026)));  // Sunday
 }
 
+// Garbage in gives some number without fault (the sanitizer build catches an overflow on the
+// way), and every day number, garbage or not, comes back as a date whose month and day exist.
+void ExpectCalendarShape(std::uint32_t number) {
+  SCOPED_TRACE(number);
+  const CalendarDate date = DateFromDayNumber(number);
+  EXPECT_GE(date.Month, 1);
+  EXPECT_LE(date.Month, 12);
+  EXPECT_GE(date.Day, 1);
+  EXPECT_LE(date.Day, 31);
+}
+
 TEST(DayNumber, GarbageGivesSomeNumberWithoutFault) {
   const int extremes[] = {-2147483647 - 1, -1, 0, 13, 2147483647};
   for (int a : extremes) {
     for (int b : extremes) {
-      (void)DayNumber(a, b, a);
-      (void)DayNumber(b, a, b);
+      ExpectCalendarShape(DayNumber(a, b, a));
+      ExpectCalendarShape(DayNumber(b, a, b));
     }
   }
-  (void)DateFromDayNumber(0);
-  (void)DateFromDayNumber(0xFFFFFFFF);
+  for (std::uint32_t n : {0u, 1u, kLastJulianDay, kLastJulianDay + 1, 0xFFFFFFFFu}) {
+    ExpectCalendarShape(n);
+  }
+  EXPECT_EQ((CalendarDate{1, 1, -4712}), DateFromDayNumber(0));  // the epoch of day numbers
 }
 
 struct ValidCase {

@@ -31,6 +31,7 @@ namespace startup {
 namespace {
 
 constexpr unsigned kMsgCannotOpen = 300;
+constexpr unsigned kMsgCannotWrite = 357;
 constexpr unsigned kMsgSaveSynonyms = 425;
 constexpr unsigned kMsgSaveGlossary = 429;
 // Diagnostic code of a step whose owner is not built yet (the command language uses the same).
@@ -173,17 +174,23 @@ bool StartUp(const StartRequest& request, StartReport* report) {
 bool ShutDown() {
   if (commands::CommandsPending()) return false;
   auto& databases = commands::OpenDatabases();
-  // The newest window closes first, as the frame closes its children.
+  bool ok = true;
+  // The newest window closes first, as the frame closes its children. Each failed write has
+  // shown its message; the run still ends, and reports the failure.
   while (!databases.empty()) {
-    (void)storage::CloseDatabase(databases.back().get());
+    ok = storage::CloseDatabase(databases.back().get()) && ok;
     databases.pop_back();
   }
   GlobalLists& lists = Lists();
-  (void)SaveChangedList(kMsgSaveSynonyms, &lists.Synonyms);
-  (void)SaveChangedList(kMsgSaveGlossary, &lists.Glossary);
-  definitions::SaveGlobalDefinitionsOnQuit();
-  (void)app::WriteSettings();  // a failure is logged there
-  return true;
+  ok = SaveChangedList(kMsgSaveSynonyms, &lists.Synonyms) && ok;
+  ok = SaveChangedList(kMsgSaveGlossary, &lists.Glossary) && ok;
+  ok = definitions::SaveGlobalDefinitionsOnQuit() && ok;
+  if (!app::WriteSettings()) {
+    app::ShowMessage(app::kButtonOk, kMsgCannotWrite,
+                     {app::SettingsFileToWrite(platform::ConfigDirectory())});
+    ok = false;
+  }
+  return ok;
 }
 
 bool SaveAll() {

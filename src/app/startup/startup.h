@@ -63,7 +63,8 @@ struct StartReport {
 
 // Closes every database (each saves as on a normal close), offers to write a changed synonym
 // list (425), glossary (429) and global definitions (459), and writes the settings. False, with
-// nothing done, while a queued command line waits.
+// nothing done, while a queued command line waits; false too, after everything was tried, when
+// some write failed (its message shown: a failed settings file is message 357).
 [[nodiscard]] bool ShutDown();
 
 // The Save command: writes every changed global list and the global definitions (unless
