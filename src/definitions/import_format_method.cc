@@ -9,6 +9,7 @@ void ImportByFormat(ImportSession* session, std::string_view format_path, std::s
   ImportFormat format;
   if (!ReadImportFormat(*session->Db, format_path, tagged, &format)) {
     session->Ended = true;
+    session->Failed = true;
     return;
   }
   if (tagged) {

@@ -175,6 +175,7 @@ bool SearchFormatPattern(ImportSession* session, const TextSource& source,
   app::LogDiagnostic(kDiagPatternTooMuchWork, static_cast<unsigned long>(source.LineNumber));
   app::ShowMessage(app::kButtonOk, kMsgIllegalPattern, {pattern_text});
   session->Ended = true;
+  session->Failed = true;
   return false;
 }
 

@@ -10,7 +10,7 @@ namespace definitions {
 
 void ImportTagged(ImportSession* session, const ImportFormat& format, std::string_view path) {
   TextSource source;
-  if (!OpenTextSource(path, &source)) return;
+  if (!OpenImportSource(session, path, &source)) return;
   FormatRecord builder;
   if (!StartFormatRecord(session, format, &builder)) {
     CloseTextSource(&source);

@@ -12,7 +12,7 @@ void ImportUntagged(ImportSession* session, const ImportFormat& format, std::str
   // Without a delimiter there is no field to fill.
   if (format.Entries.empty()) return;
   TextSource source;
-  if (!OpenTextSource(path, &source)) return;
+  if (!OpenImportSource(session, path, &source)) return;
   FormatRecord builder;
   if (!StartFormatRecord(session, format, &builder)) {
     CloseTextSource(&source);
