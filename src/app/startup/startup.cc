@@ -7,10 +7,12 @@
 #include "app/startup/global_lists.h"
 #include "app/startup/home_directory.h"
 #include "app/startup/test_locking.h"
+#include "commands/button_bar.h"
 #include "commands/command_file.h"
 #include "commands/active_record.h"
 #include "commands/dispatcher.h"
 #include "commands/search_commands.h"
+#include "commands/window_layouts.h"
 #include "commands/workspace.h"
 #include "definitions/definition_lifecycle.h"
 #include "definitions/definition_set.h"
@@ -122,6 +124,7 @@ bool SaveGlobalFiles() {
   GlobalLists& lists = Lists();
   bool ok = SaveChangedList(0, &lists.Synonyms);
   ok = SaveChangedList(0, &lists.Glossary) && ok;
+  ok = commands::SaveGlobalButtonBar() && ok;
   ok = app::WriteSettings() && ok;
   return definitions::SaveAllDefinitions() && ok;
 }
@@ -149,6 +152,8 @@ bool StartUp(const StartRequest& request, StartReport* report) {
   commands::SetSynonymList(Lists().Synonyms.List.Block);
   if ((settings.FileFlags & kFileFlagShared) != 0 && !TestLocking()) return false;
 
+  // The main window's bar: read now, so that its mouse lines reach the settings.
+  (void)commands::GlobalButtonBar();
   RunStartupCommandFile(&out);
   OpenCommandLineDatabase(request, &out);
   *report = std::move(out);
@@ -160,6 +165,7 @@ bool ShutDown() {
   auto& databases = commands::OpenDatabases();
   // The newest window closes first, as the frame closes its children.
   while (!databases.empty()) {
+    commands::CloseWindowFiles(*databases.back());
     (void)storage::CloseDatabase(databases.back().get());
     databases.pop_back();
   }
@@ -167,6 +173,7 @@ bool ShutDown() {
   (void)SaveChangedList(kMsgSaveSynonyms, &lists.Synonyms);
   (void)SaveChangedList(kMsgSaveGlossary, &lists.Glossary);
   definitions::SaveGlobalDefinitionsOnQuit();
+  (void)commands::SaveGlobalButtonBar();  // a failure is logged there
   (void)app::WriteSettings();  // a failure is logged there
   return true;
 }
@@ -203,6 +210,8 @@ void ResetStartupState() {
     (void)storage::CloseDatabase(databases.back().get());
     databases.pop_back();
   }
+  commands::ResetWindowLayouts();
+  commands::ResetButtonBars();
   TheState() = State{};
   Lists() = GlobalLists{};
   definitions::GlobalDefinitions() = definitions::BuiltInDefinitions();

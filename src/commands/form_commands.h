@@ -1,0 +1,37 @@
+// Query-by-form and the search options, as commands. The shell installs the form dialog; the
+// rules of its buttons (which need a hit list, what is saved as the last form, the empty-form
+// message) live here so that the dialog only draws and forwards.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "commands/command_table.h"
+#include "search/query_form.h"
+
+namespace commands {
+
+// Shows the form (its rows filled from form->Rows[i].Text) until Find, Widen, Narrow or Exclude
+// succeeds through PressFormSearchButton, or Cancel: true with the button pressed and the rows as
+// filled, false when cancelled. Installed by the shell; without it (batch mode) the form opens
+// only to run a saved form.
+using FindalikeDialog = bool (*)(search::QueryForm* form, search::FormButton* pressed);
+void SetFindalikeDialog(FindalikeDialog dialog);
+
+// What a search button of the form does before the form may close: Widen, Narrow and Exclude
+// need a non-empty hit list (message 465); the rows are saved as "Last$"; the search text is
+// built (message 535 when empty). True, with the text, when the form closes.
+[[nodiscard]] bool PressFormSearchButton(const search::QueryForm& form, search::FormButton button,
+                                         std::string* text);
+
+// Replaces the active database's hit list with the search's (on every open database with
+// `all_databases`), the old list going as a search command's does. The one place form searches
+// reach the hit list.
+[[nodiscard]] CommandResult RunFormSearch(search::FormButton button, bool all_databases,
+                                          const std::string& text);
+
+// The search options dialog over SearchFlags; false when cancelled. Installed by the shell.
+using SearchOptionsDialog = bool (*)(std::uint32_t* flags);
+void SetSearchOptionsDialog(SearchOptionsDialog dialog);
+
+}  // namespace commands
