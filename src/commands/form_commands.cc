@@ -106,18 +106,18 @@ namespace handlers {
 CommandResult Flike() {
   // Without a form file the open dialog ("Open Findalike Dialog") would ask for one.
   if (!HasArgument(1) || Argument(1).empty()) return CommandResult::kFailed;
-  const std::uint32_t mask = HasArgument(2)
+  // An empty argument stands for one left out, so that later ones can be given.
+  const std::uint32_t mask = !Argument(2).empty()
                                  ? static_cast<std::uint32_t>(IntegerArgument(Argument(2))) & 1023u
                                  : search::kAllFormButtons;
-  const bool join_or = HasArgument(3) && (IntegerArgument(Argument(3)) & 1) != 0;
+  const bool join_or = (IntegerArgument(Argument(3)) & 1) != 0;
   search::QueryForm form;
-  if (!search::ReadQueryForm(platform::AbsolutePath(Argument(1)), HasArgument(2) ? mask : 1023u,
-                             join_or, &form)) {
+  if (!search::ReadQueryForm(platform::AbsolutePath(Argument(1)), mask, join_or, &form)) {
     return CommandResult::kFailed;
   }
   search::FormButton button = search::FormButton::kFind;
   std::string text;
-  if (HasArgument(4)) {
+  if (!Argument(4).empty()) {
     std::string saved;
     if (!ButtonArgument(Argument(5), &button) || (mask & (1u << static_cast<int>(button))) == 0 ||
         !search::LoadFormValues(Argument(4), &saved)) {

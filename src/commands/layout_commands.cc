@@ -37,11 +37,14 @@ bool ConfirmOverwrite(std::string_view path) {
                           {path}) == app::kButtonYes;
 }
 
-// Writes the layout to `path`. A layout read with damaged lines lost them: writing it over its
-// own file needs the user's word first.
+// A layout read with damaged lines lost them: writing it over its own file needs the user's
+// word first. False when the user said No.
+bool MayWriteOver(const WindowLayout& layout, std::string_view path) {
+  return !layout.File.Damaged || path != layout.File.Path || ConfirmOverwrite(path);
+}
+
 bool WriteLayout(WindowLayout* layout, std::string_view path) {
   definitions::Layout& file = layout->File;
-  if (file.Damaged && path == file.Path && !ConfirmOverwrite(path)) return false;
   if (path == file.Path && file.ReadOnly) {
     app::ShowMessage(0, definitions::kMsgLayoutCannotCreate, {path});
     return false;
@@ -118,8 +121,10 @@ bool CloseWindowLayout(const storage::Database& db) {
   if (found == Layouts().end()) return true;
   bool ok = true;
   WindowLayout& layout = found->second;
-  if (layout.File.Changed && app::ShowMessage(app::kButtonYes | app::kButtonNo, kMsgSaveChanges,
-                                              {layout.File.Path}) == app::kButtonYes) {
+  if (layout.File.Changed &&
+      app::ShowMessage(app::kButtonYes | app::kButtonNo, kMsgSaveChanges, {layout.File.Path}) ==
+          app::kButtonYes &&
+      MayWriteOver(layout, layout.File.Path)) {
     ok = WriteLayout(&layout, layout.File.Path);
   }
   Layouts().erase(found);
@@ -170,6 +175,7 @@ CommandResult LayoutClose() {
 CommandResult LayoutSave() {
   WindowLayout* layout = ActiveLayout();
   if (layout == nullptr) return CommandResult::kFailed;
+  if (!MayWriteOver(*layout, layout->File.Path)) return CommandResult::kDone;
   return WriteLayout(layout, layout->File.Path) ? CommandResult::kDone : CommandResult::kFailed;
 }
 
@@ -181,6 +187,7 @@ CommandResult LayoutSaveAs() {
   if (path != layout->File.Path && platform::FileExists(path) && !ConfirmOverwrite(path)) {
     return CommandResult::kDone;
   }
+  if (!MayWriteOver(*layout, path)) return CommandResult::kDone;
   // A new file holds everything the layout now has: nothing of the old file is lost there.
   if (path != layout->File.Path) layout->File.Damaged = false;
   return WriteLayout(layout, path) ? CommandResult::kDone : CommandResult::kFailed;
