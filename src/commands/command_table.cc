@@ -223,7 +223,7 @@ constexpr CommandRow kCommandTable[] = {
     {"ViewImage", -1, handlers::NotBuilt, kHidden | kNotBuiltYet, Owner::kShell},
     {"ViewLoad", 1343, handlers::NotBuilt, kHidden | kNotBuiltYet, Owner::kHitLists},
     {"ViewMerge", 1344, handlers::NotBuilt, kHidden | kNotBuiltYet, Owner::kHitLists},
-    {"ViewMode", 1321, handlers::NotBuilt, kNotBuiltYet, Owner::kShell},
+    {"ViewMode", 1321, handlers::ViewMode, 0, Owner::kShell},
     {"ViewModifyButton", 1312, handlers::ModifyButton, 0, Owner::kShell},
     {"ViewNext", 1301, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
     {"ViewOptions", 1313, handlers::NotBuilt, kNotBuiltYet, Owner::kShell},

@@ -1,5 +1,5 @@
-// The handlers of the screen layout, button bar and search form commands. Their dialogs belong to
-// the shell; where a command's arguments answer the dialog, the arguments act at once.
+// The handlers of the screen layout, button bar, search form and view mode commands. Their dialogs
+// belong to the shell; where a command's arguments answer the dialog, the arguments act at once.
 #pragma once
 
 #include "commands/command_table.h"
@@ -26,5 +26,8 @@ CommandResult ModifyButton();
 // Search forms and options.
 CommandResult Flike();
 CommandResult SearchOptions();
+
+// The active database's batch mode.
+CommandResult ViewMode();
 
 }  // namespace commands::handlers

@@ -1,5 +1,6 @@
-// A button of a bar file pressed as the shell presses it: its command lines are queued, run
-// after the current event, and change the database.
+// Commands of the database window run against a real database: a button of a bar file pressed
+// as the shell presses it (its command lines are queued, run after the current event, and change
+// the database), and the window's view mode.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,7 +17,7 @@
 namespace commands {
 namespace {
 
-class ButtonPressTest : public storage_test::RecordTest {
+class WindowCommandsTest : public storage_test::RecordTest {
  protected:
   void SetUp() override {
     ResetDispatcher();
@@ -34,7 +35,7 @@ class ButtonPressTest : public storage_test::RecordTest {
   }
 };
 
-TEST_F(ButtonPressTest, PressedButtonsRunTheirCommandLines) {
+TEST_F(WindowCommandsTest, PressedButtonsRunTheirCommandLines) {
   testing_support::TempDir dir;
   const std::string path = dir.File("papers.bar");
   ASSERT_TRUE(platform::WriteWholeFile(
@@ -59,6 +60,28 @@ TEST_F(ButtonPressTest, PressedButtonsRunTheirCommandLines) {
   Reopen();
   EXPECT_EQ(before + 2, storage::ListRecordNumbers(db_).size());
   ExpectIndexMatchesLiveRecords();
+}
+
+TEST_F(WindowCommandsTest, ViewModeSavesTheRecordAndSwitchesBatchMode) {
+  ASSERT_EQ(1, RunCommandLine("RecordCreate(Paper) Insert(\"kept title\")"))
+      << LastCommandFailure().Command;
+  struct Step {
+    std::string_view Line;
+    bool Batch;
+  };
+  const Step steps[] = {
+      {"ViewMode", true},     {"ViewMode(1)", true}, {"ViewMode(0)", false},
+      {"ViewMode(0)", false}, {"ViewMode(7)", true}, {"ViewMode", false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Line);
+    ASSERT_EQ(1, RunCommandLine(step.Line));
+    EXPECT_EQ(step.Batch, (db_.Flags & storage::kDbBatch) != 0);
+    EXPECT_TRUE(db_.Record.Present);
+    EXPECT_EQ("kept title", Text("Title"));
+  }
+  Reopen();  // the first switch saved the new record
+  EXPECT_EQ("kept title", Text("Title"));
 }
 
 }  // namespace
