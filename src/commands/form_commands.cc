@@ -21,6 +21,7 @@ namespace {
 constexpr unsigned kMsgHitListEmpty = 465;
 
 struct FormHooks {
+  SearchDialog Search = nullptr;
   FindalikeDialog Form = nullptr;
   SearchOptionsDialog Options = nullptr;
 };
@@ -68,6 +69,25 @@ bool ButtonArgument(std::string_view word, search::FormButton* button) {
 }
 
 }  // namespace
+
+void SetSearchDialog(SearchDialog dialog) { FormHookSlots().Search = dialog; }
+
+bool AskSearchText(char mode, std::string* text) {
+  return FormHookSlots().Search != nullptr && FormHookSlots().Search(mode, text);
+}
+
+unsigned SearchDialogTitle(char mode) {
+  switch (mode) {
+    case seam::kModeWiden:
+      return 431;
+    case seam::kModeNarrow:
+      return 432;
+    case seam::kModeExclude:
+      return 433;
+    default:
+      return 430;
+  }
+}
 
 void SetFindalikeDialog(FindalikeDialog dialog) { FormHookSlots().Form = dialog; }
 void SetSearchOptionsDialog(SearchOptionsDialog dialog) { FormHookSlots().Options = dialog; }

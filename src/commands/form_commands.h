@@ -30,6 +30,17 @@ void SetFindalikeDialog(FindalikeDialog dialog);
 [[nodiscard]] CommandResult RunFormSearch(search::FormButton button, bool all_databases,
                                           const std::string& text);
 
+// The Search dialog ("Search"): builds a clause from a field, an operator phrase and a value
+// (search_phrases.h) for a search command of `mode` (seams.h: kModeFind ...). Returns the text,
+// "*" for Find All Records; false when cancelled. Installed by the shell.
+using SearchDialog = bool (*)(char mode, std::string* text);
+void SetSearchDialog(SearchDialog dialog);
+// Asks through the installed dialog; false when there is none (batch mode) or it was cancelled.
+[[nodiscard]] bool AskSearchText(char mode, std::string* text);
+// The dialog's caption by mode: 430 "Find Records", 431 "Widen the Hit List", 432 "Narrow the
+// Hit List", 433 "Exclude Records".
+[[nodiscard]] unsigned SearchDialogTitle(char mode);
+
 // The search options dialog over SearchFlags; false when cancelled. Installed by the shell.
 using SearchOptionsDialog = bool (*)(std::uint32_t* flags);
 void SetSearchOptionsDialog(SearchOptionsDialog dialog);

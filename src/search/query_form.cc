@@ -9,6 +9,7 @@
 #include "definitions/text_source.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "search/search_phrases.h"
 #include "values/case_table.h"
 
 namespace search {
@@ -182,6 +183,34 @@ void DecodeFormValues(std::string_view value, QueryForm* form) {
       }
     }
   }
+}
+
+RowIndexChoice RowIndex(const definitions::DefinitionSet& set, const FormRow& row) {
+  RowIndexChoice choice;
+  if (!row.Field.empty() && row.Field[0] == '(') {
+    for (const IndexTypeChoice& entry : kIndexTypeChoices) {
+      if (values::EqualNoCase(entry.Written, row.Field)) choice.IndexType = entry.IndexType;
+    }
+    return choice;
+  }
+  const definitions::FieldType* type = definitions::FindFieldType(set, row.Field);
+  if (type == nullptr) {
+    choice.Code = definitions::FieldTypeCode(row.Field);
+    return choice;
+  }
+  choice.IndexType = type->Type.Kind & definitions::kKindValueMask;
+  choice.Code = type->Code;
+  const bool vocabulary = definitions::HasFlag(*type, definitions::kFlagVocabulary);
+  if (!vocabulary && !definitions::HasFlag(*type, definitions::kFlagPickList)) return choice;
+  choice.Source = vocabulary ? RowIndexSource::kVocabulary : RowIndexSource::kPickList;
+  // The list is a string list: entries ended by a zero byte, the last by one more.
+  for (std::size_t start = 0; start < type->WordList.size();) {
+    const std::size_t end = type->WordList.find('\0', start);
+    if (end == start || end == std::string::npos) break;
+    choice.Words.push_back(type->WordList.substr(start, end - start));
+    start = end + 1;
+  }
+  return choice;
 }
 
 bool SaveFormValues(std::string_view name, std::string_view value) {

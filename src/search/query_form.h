@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "definitions/definition_set.h"
+
 namespace search {
 
 inline constexpr std::size_t kMaxFormTitle = 55;
@@ -91,6 +93,21 @@ struct FormButtonCaption {
 // Empties every box, then puts each pair's text into the row whose field name equals the pair's
 // (without regard to case); pairs for fields the form lacks are passed over.
 void DecodeFormValues(std::string_view value, QueryForm* form);
+
+// What the form's Index... button offers for a row: the index browser over an index table
+// (restricted to a field type's code when not 0), or the words of the field type's vocabulary or
+// pick list.
+enum class RowIndexSource : std::uint8_t { kIndex, kVocabulary, kPickList };
+struct RowIndexChoice {
+  RowIndexSource Source = RowIndexSource::kIndex;
+  int IndexType = 0;
+  std::uint16_t Code = 0;
+  std::vector<std::string> Words;  // the vocabulary or pick list, in order
+};
+// A field name in parentheses names an index type ("(date)"; unknown ones the text index);
+// a field type with a vocabulary offers it, else one with a pick list offers that, else the
+// index of its value kind restricted to its code.
+[[nodiscard]] RowIndexChoice RowIndex(const definitions::DefinitionSet& set, const FormRow& row);
 
 // Saved forms in the settings file of the configuration directory. Saving an empty value
 // removes the name. False when the file cannot be read or written (logged as the settings are).

@@ -103,6 +103,50 @@ TEST(SearchDialog, FieldListStartsWithTheIndexTypes) {
             BuildSearchClause(fields[7].Written, 800, std::string(PresetValue(5)) + "Letter"));
 }
 
+TEST(QueryForm, IndexButtonOffersTheRowsList) {
+  values::SelectCaseTables(1252);
+  definitions::DefinitionSet set;
+  definitions::ParseDefinitionText(
+      "[records]\nBook Title Genre Shelf Year\n\n[fields]\nTitle Type=\"Line of text\"\n"
+      "Genre PickList Type=\"Line of text\"\nShelf Vocabulary PickList Type=\"Text\"\n"
+      "Year Type=\"Integer\"\nText\n",
+      &set);
+  for (definitions::FieldType& type : set.FieldTypes) {
+    if (type.Name == "Genre") type.WordList = std::string("crime\0poetry\0\0", 15);
+    if (type.Name == "Shelf") type.WordList = std::string("A1\0\0", 4);
+  }
+  struct Case {
+    std::string_view Field;
+    RowIndexSource Source;
+    int IndexType;
+    std::uint16_t Code;
+    std::vector<std::string> Words;
+  };
+  const Case cases[] = {
+      {"(date)", RowIndexSource::kIndex, 1, 0, {}},
+      {"(nonsense)", RowIndexSource::kIndex, 0, 0, {}},
+      {"Title", RowIndexSource::kIndex, 0, definitions::FieldTypeCode("Title"), {}},
+      {"year", RowIndexSource::kIndex, 7, definitions::FieldTypeCode("Year"), {}},
+      {"Genre",
+       RowIndexSource::kPickList,
+       0,
+       definitions::FieldTypeCode("Genre"),
+       {"crime", "poetry"}},
+      {"Shelf", RowIndexSource::kVocabulary, 0, definitions::FieldTypeCode("Shelf"), {"A1"}},
+      {"Unknown", RowIndexSource::kIndex, 0, definitions::FieldTypeCode("Unknown"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Field);
+    FormRow row;
+    row.Field = std::string(c.Field);
+    const RowIndexChoice choice = RowIndex(set, row);
+    EXPECT_EQ(c.Source, choice.Source);
+    EXPECT_EQ(c.IndexType, choice.IndexType);
+    EXPECT_EQ(c.Code, choice.Code);
+    EXPECT_EQ(c.Words, choice.Words);
+  }
+}
+
 QueryForm FormOf(std::initializer_list<std::pair<std::string_view, std::string_view>> rows) {
   QueryForm form;
   for (const auto& [field, text] : rows) {

@@ -204,6 +204,34 @@ TEST_F(FormsEndToEnd, DamagedLayoutIsNotSavedOverWithoutTheUsersWord) {
             refused.Err);
 }
 
+TEST_F(FormsEndToEnd, LayoutsAreNotWrittenOverWithoutAsking) {
+  // A read-only layout is shown but never saved over.
+  const std::string kept = ":Paper\r\n\t\"Title\"\t8 8 96 16\r\n";
+  const std::filesystem::path locked = home_.Work / "locked.lay";
+  ui_testing::WriteText(locked, kept);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+  RunResult result =
+      home_.Run({"-e", "LayoutOpen(locked.lay)", "-e", "LayoutInsertItem('\"x\" 1 2 3 4')", "-e",
+                 "LayoutSave", "papers.txt"});
+  EXPECT_EQ(1, result.Status);
+  EXPECT_NE(std::string::npos, result.Err.find("Cannot create '" + locked.string() + "'."));
+  EXPECT_EQ(kept, Read("locked.lay"));
+
+  // Saving as another file that exists asks first; the batch answer No keeps it.
+  ui_testing::WriteText(home_.Work / "other.lay", "mine");
+  result = home_.Run({"-e", "LayoutNew(papers)", "-e", "LayoutSaveAs(other)", "-e",
+                      "LayoutNew(papers)", "papers.txt"});
+  EXPECT_EQ(0, result.Status) << result.Err;
+  EXPECT_EQ("'" + (home_.Work / "other.lay").string() +
+                "' already exists.\n\nDo you want to overwrite this with a new file?\n'" +
+                (home_.Work / "papers.lay").string() +
+                "' already exists.\n\nDo you want to overwrite this with a new file?\n",
+            result.Err);
+  EXPECT_EQ("mine", Read("other.lay"));
+}
+
 TEST_F(FormsEndToEnd, ModifyButtonRewritesTheDatabaseBar) {
   ui_testing::WriteText(home_.Work / "papers.bar",
                         "!Next\r\n105\x7F"
