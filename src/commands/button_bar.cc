@@ -7,6 +7,7 @@
 #include "app/home_directory.h"
 #include "app/messages.h"
 #include "app/settings.h"
+#include "app/show_message.h"
 #include "commands/dispatcher.h"
 #include "definitions/text_source.h"
 #include "platform/codepage.h"
@@ -18,6 +19,8 @@ namespace commands {
 namespace {
 
 constexpr char kSeparator = 0x7F;
+constexpr unsigned kMsgBarProblem = 302;
+constexpr unsigned kMsgBarOverwrite = 401;
 
 struct Bars {
   bool GlobalRead = false;
@@ -57,10 +60,13 @@ std::string ExistingFile(std::string_view directory, std::string_view name) {
 
 }  // namespace
 
-void ParseButtonBar(std::string_view text, ButtonBar* bar, BarMouseLines* mouse) {
+void ParseButtonBar(std::string_view text, ButtonBar* bar, BarMouseLines* mouse,
+                    std::vector<long>* damaged_lines) {
   bar->Slots = {};
   std::size_t slot = 0;
+  long number = 0;
   for (std::string_view line : definitions::SplitTextLines(text)) {
+    ++number;
     if (slot >= kBarSlots) break;
     if (!line.empty() && line[0] == '!') {
       mouse->HasRight = true;
@@ -74,9 +80,12 @@ void ParseButtonBar(std::string_view text, ButtonBar* bar, BarMouseLines* mouse)
     }
     BarButton& button = bar->Slots[slot++];
     const std::size_t first = line.find(kSeparator);
-    if (first == std::string_view::npos) continue;
-    const std::size_t second = line.find(kSeparator, first + 1);
-    if (second == std::string_view::npos) continue;
+    const std::size_t second =
+        first == std::string_view::npos ? first : line.find(kSeparator, first + 1);
+    if (second == std::string_view::npos) {
+      if (!line.empty() && damaged_lines != nullptr) damaged_lines->push_back(number);
+      continue;
+    }
     button.Present = true;
     button.Picture = ParsePictureNumber(line.substr(0, first));
     button.Commands = std::string(line.substr(first + 1, second - first - 1));
@@ -133,9 +142,15 @@ bool LoadButtonBar(std::string_view path, ButtonBar* bar) {
   }
   ButtonBar read;
   BarMouseLines mouse;
-  ParseButtonBar(source.Text, &read, &mouse);
+  std::vector<long> damaged;
+  ParseButtonBar(source.Text, &read, &mouse, &damaged);
   definitions::CloseTextSource(&source);
   read.Path = std::string(path);
+  if (!damaged.empty()) {
+    read.Damaged = true;
+    app::ShowMessage(0, kMsgBarProblem,
+                     {std::string(path) + ", line " + std::to_string(damaged.front())});
+  }
   app::SettingsData& settings = app::Settings();
   if (mouse.HasRight && settings.RightMouse.empty()) settings.RightMouse = mouse.Right;
   if (mouse.HasMiddle && settings.MiddleMouse.empty()) settings.MiddleMouse = mouse.Middle;
@@ -145,6 +160,10 @@ bool LoadButtonBar(std::string_view path, ButtonBar* bar) {
 
 bool SaveButtonBar(ButtonBar* bar) {
   if (!bar->Modified) return true;
+  if (bar->Damaged && app::ShowMessage(app::kButtonYes | app::kButtonNo | app::kDefaultSecond,
+                                       kMsgBarOverwrite, {bar->Path}) != app::kButtonYes) {
+    return false;
+  }
   const std::string bytes =
       platform::CodePageToUtf8(EncodeButtonBar(*bar), platform::SystemCodePage());
   if (!platform::WriteWholeFile(bar->Path, bytes)) {
@@ -152,6 +171,7 @@ bool SaveButtonBar(ButtonBar* bar) {
     return false;
   }
   bar->Modified = false;
+  bar->Damaged = false;
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace storage {
 struct Database;
@@ -40,6 +41,9 @@ struct ButtonBar {
   std::string Path;  // of the bar file, at most 259 characters
   std::array<BarButton, kBarSlots> Slots;
   bool Modified = false;  // a button changed since the file was read or written
+  // Lines of the file that were not buttons (text without the two 0x7F bytes) were read as
+  // empty slots: writing the file over needs the user's word.
+  bool Damaged = false;
 };
 
 // What a bar file gives besides its buttons: the lines beginning with "!" and "=".
@@ -51,8 +55,10 @@ struct BarMouseLines {
 };
 
 // Parses a bar file's text (code-page bytes): one slot per line up to the 50th; a line without
-// both 0x7F bytes leaves its slot empty. Never fails.
-void ParseButtonBar(std::string_view text, ButtonBar* bar, BarMouseLines* mouse);
+// both 0x7F bytes leaves its slot empty, and when it is not empty its number (from 1) goes to
+// *damaged_lines. Never fails.
+void ParseButtonBar(std::string_view text, ButtonBar* bar, BarMouseLines* mouse,
+                    std::vector<long>* damaged_lines = nullptr);
 // The written form: 50 lines of "%u", 0x7F, commands, 0x7F, description (an empty line for an
 // empty slot), each ended by CR LF. The mouse lines are not written.
 [[nodiscard]] std::string EncodeButtonBar(const ButtonBar& bar);
@@ -65,10 +71,12 @@ void ParseButtonBar(std::string_view text, ButtonBar* bar, BarMouseLines* mouse)
 
 // Reads the bar file at `path` into *bar. False, with diagnostic 90 and *bar unchanged, when the
 // file cannot be opened: there is then no bar. A "!" or "=" line fills the RightMouse or
-// MiddleMouse setting when that setting is empty.
+// MiddleMouse setting when that setting is empty. Damaged lines show message 302 with the file
+// and the first such line, and mark the bar Damaged.
 [[nodiscard]] bool LoadButtonBar(std::string_view path, ButtonBar* bar);
-// Writes the bar when it is modified, then clears the flag. False, with diagnostic 127 and the
-// path, when the file cannot be written; the bar stays modified.
+// Writes the bar when it is modified, then clears the flag. A damaged bar first asks 401 "already
+// exists ... overwrite" (No the default); No writes nothing. False, with diagnostic 127 and the
+// path, when the file cannot be written, and false after No; the bar then stays modified.
 [[nodiscard]] bool SaveButtonBar(ButtonBar* bar);
 
 // The picture a button shows: a built-in number (100 to 183, 200 to 235), or the path of the

@@ -13,6 +13,7 @@ namespace commands {
 namespace {
 
 using testing::CommandTest;
+using testing::Recorded;
 
 std::string Slots(std::string_view lines, std::size_t filled) {
   std::string out(lines);
@@ -59,13 +60,15 @@ TEST_F(CommandTest, BarFilesRoundTripByteForByte) {
 TEST_F(CommandTest, BarLinesFillSlotsInOrder) {
   ButtonBar bar;
   BarMouseLines mouse;
+  std::vector<long> damaged;
   ParseButtonBar(
       "!Next\n105\x7F"
       "Find(cat)\x7F"
       "Cats\n\n=Prev\nno separators\n-1\x7F"
       "Break\x7F\n"
       "7\x7Fonly one\n",
-      &bar, &mouse);
+      &bar, &mouse, &damaged);
+  EXPECT_EQ((std::vector<long>{5, 7}), damaged);  // text that is no button; empty lines are not
   EXPECT_TRUE(mouse.HasRight);
   EXPECT_EQ("Next", mouse.Right);
   EXPECT_EQ("Prev", mouse.Middle);
@@ -119,6 +122,31 @@ TEST_F(CommandTest, MissingAndUnwritableBarFiles) {
   bar.Modified = true;
   EXPECT_FALSE(SaveButtonBar(&bar));
   EXPECT_TRUE(bar.Modified);  // still to be written
+}
+
+TEST_F(CommandTest, DamagedBarIsNotWrittenOverWithoutTheUsersWord) {
+  testing_support::TempDir dir;
+  const std::string path = dir.File("db.bar");
+  const std::string bytes = "105\x7FNext\x7F\r\nnot a button\r\n";
+  ASSERT_TRUE(platform::WriteWholeFile(path, bytes));
+  ButtonBar bar;
+  ASSERT_TRUE(LoadButtonBar(path, &bar));
+  ASSERT_EQ(1u, Messages().size());
+  EXPECT_EQ("Problem with '" + path + ", line 2'.", Messages()[0].Text);
+  EXPECT_TRUE(bar.Damaged);
+  ApplyButtonEdit(&bar, 2, BarButton{true, 110, "Prev", ""}, false);
+  EXPECT_FALSE(SaveButtonBar(&bar));  // the question's default is No
+  EXPECT_EQ("'" + path + "' already exists.\n\nDo you want to overwrite this with a new file?",
+            Messages()[1].Text);
+  std::string written;
+  ASSERT_TRUE(platform::ReadWholeFile(path, &written));
+  EXPECT_EQ(bytes, written);
+  EXPECT_TRUE(bar.Modified);
+  Recorded().Answer = app::kButtonYes;
+  EXPECT_TRUE(SaveButtonBar(&bar));
+  ASSERT_TRUE(platform::ReadWholeFile(path, &written));
+  EXPECT_EQ(Slots("105\x7FNext\x7F\r\n\r\n110\x7FPrev\x7F\r\n", 3), written);
+  EXPECT_FALSE(bar.Damaged);
 }
 
 TEST_F(CommandTest, ButtonPicturesAndSlots) {
