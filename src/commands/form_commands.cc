@@ -111,6 +111,28 @@ bool PressFormSearchButton(const search::QueryForm& form, search::FormButton but
   return true;
 }
 
+bool SaveNamedForm(const search::QueryForm& form, std::string_view name) {
+  if (name.empty()) return false;
+  std::string existing;
+  if (search::LoadFormValues(name, &existing) &&
+      app::ShowMessage(app::kButtonYes | app::kButtonNo | app::kDefaultSecond,
+                       search::kMsgFormExists, {name}) != app::kButtonYes) {
+    return false;
+  }
+  return search::SaveFormValues(name, search::EncodeFormValues(form));
+}
+
+bool RecallNamedForm(std::string_view name, search::QueryForm* form) {
+  std::string value;
+  if (!search::LoadFormValues(name, &value)) return false;
+  search::DecodeFormValues(value, form);
+  return true;
+}
+
+void DeleteNamedForms(std::span<const std::string> names) {
+  for (const std::string& name : names) (void)search::SaveFormValues(name, "");
+}
+
 CommandResult RunFormSearch(search::FormButton button, bool all_databases,
                             const std::string& text) {
   seam::SearchRequest request;
@@ -138,12 +160,10 @@ CommandResult Flike() {
   search::FormButton button = search::FormButton::kFind;
   std::string text;
   if (!Argument(4).empty()) {
-    std::string saved;
     if (!ButtonArgument(Argument(5), &button) || (mask & (1u << static_cast<int>(button))) == 0 ||
-        !search::LoadFormValues(Argument(4), &saved)) {
+        !RecallNamedForm(Argument(4), &form)) {
       return CommandResult::kFailed;
     }
-    search::DecodeFormValues(saved, &form);
     if (!PressFormSearchButton(form, button, &text)) return CommandResult::kFailed;
   } else if (FormHookSlots().Form != nullptr) {
     if (!FormHookSlots().Form(&form, &button) || !IsSearchButton(button))

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "commands/command_table.h"
 #include "search/query_form.h"
@@ -23,6 +25,16 @@ void SetFindalikeDialog(FindalikeDialog dialog);
 // built (message 535 when empty). True, with the text, when the form closes.
 [[nodiscard]] bool PressFormSearchButton(const search::QueryForm& form, search::FormButton button,
                                          std::string* text);
+
+// The form's Save...: the rows are saved under `name`. When a form of that name exists, 536 asks
+// first (No the default), and No keeps the old one. An empty encoding removes the name. False
+// when nothing was saved.
+[[nodiscard]] bool SaveNamedForm(const search::QueryForm& form, std::string_view name);
+// Recall... and Recall Last ("Last$"): fills the rows from the saved form; false when none is
+// saved under the name (the rows are then unchanged).
+[[nodiscard]] bool RecallNamedForm(std::string_view name, search::QueryForm* form);
+// The Save/Recall dialog's Delete: removes each name from the saved forms.
+void DeleteNamedForms(std::span<const std::string> names);
 
 // Replaces the active database's hit list with the search's (on every open database with
 // `all_databases`), the old list going as a search command's does. The one place form searches

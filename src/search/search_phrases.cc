@@ -4,6 +4,7 @@
 #include "search/index_cursor.h"
 #include "search/index_keys.h"
 #include "search/term_key.h"
+#include "values/case_table.h"
 #include "values/value_key.h"
 
 namespace search {
@@ -112,6 +113,25 @@ bool IndexExcerpt(Index* index, const values::CharValueTable& table, int index_t
   RestoreCursors(index);
   if (result == kIndexError) return false;
   *terms = std::move(found);
+  return true;
+}
+
+bool CompleteSearchValue(Index* index, const values::CharValueTable& table, int index_type,
+                         std::uint16_t code, unsigned phrase, std::string_view previous,
+                         std::string_view typed, std::string* completed) {
+  if (!PhraseCompletes(phrase) || typed.size() <= previous.size() || typed.empty()) return false;
+  const std::string_view mark = PresetValue(index_type);
+  if (!mark.empty() && typed.substr(0, 1) != mark) return false;
+  if (typed.size() == mark.size()) return false;
+  std::vector<std::string> terms;
+  if (!IndexExcerpt(index, table, index_type, code, typed, 1, &terms) || terms.empty()) {
+    return false;
+  }
+  const std::string& term = terms.front();
+  if (term.size() <= typed.size() || !values::EqualNoCase(term.substr(0, typed.size()), typed)) {
+    return false;
+  }
+  *completed = std::string(typed) + term.substr(typed.size());
   return true;
 }
 

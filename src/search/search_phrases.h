@@ -82,4 +82,14 @@ struct SearchField {
                                 std::uint16_t code, std::string_view value, std::size_t count,
                                 std::vector<std::string>* terms);
 
+// Completion of the value box: when `phrase` completes and `typed` grew from `previous`, the first
+// term at or after the typed text (restricted as IndexExcerpt) that starts with it without regard
+// to case. True with *completed holding the typed text and the rest of the term (the part the
+// box selects); false when nothing completes. A record type or record name value must begin
+// with ":" or "!".
+[[nodiscard]] bool CompleteSearchValue(Index* index, const values::CharValueTable& table,
+                                       int index_type, std::uint16_t code, unsigned phrase,
+                                       std::string_view previous, std::string_view typed,
+                                       std::string* completed);
+
 }  // namespace search

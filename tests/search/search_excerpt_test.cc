@@ -48,5 +48,35 @@ TEST_F(SearchExcerptTest, TermsFromTheValueTyped) {
   EXPECT_EQ(std::vector<std::string>{"kept"}, kept);
 }
 
+TEST_F(SearchExcerptTest, TypedValuesCompleteFromTheIndex) {
+  struct Case {
+    unsigned Phrase;
+    std::string_view Previous;
+    std::string_view Typed;
+    std::string_view Completed;  // "" when nothing completes
+  };
+  const Case cases[] = {
+      {810, "A", "Ap", "Apple"},  // the user's letters stay, the term's rest is added
+      {810, "ap", "apr", "apricot"},
+      {810, "apr", "ap", ""},  // the text shrank: a deletion is not undone
+      {811, "a", "ap", ""},    // starting-with phrases do not complete
+      {810, "", "apple", ""},  // nothing to add
+      {810, "", "az", ""},     // the next term does not start with it
+      {816, "d", "pl", "plum"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Typed));
+    std::string completed = "unchanged";
+    const bool done = CompleteSearchValue(&db_.Index, db_.CharValues, 0, 0, c.Phrase, c.Previous,
+                                          c.Typed, &completed);
+    EXPECT_EQ(!c.Completed.empty(), done);
+    EXPECT_EQ(c.Completed.empty() ? std::string("unchanged") : std::string(c.Completed), completed);
+  }
+  std::string completed;
+  EXPECT_TRUE(CompleteSearchValue(&db_.Index, db_.CharValues, 5, 0, 800, ":", ":P", &completed));
+  EXPECT_EQ(":Paper", completed);
+  EXPECT_FALSE(CompleteSearchValue(&db_.Index, db_.CharValues, 5, 0, 800, "", "P", &completed));
+}
+
 }  // namespace
 }  // namespace search
