@@ -159,7 +159,13 @@ CommandResult LayoutOpen() {
   if (db == nullptr) return CommandResult::kFailed;
   if (!HasArgument(1) || Argument(1).empty()) return CommandResult::kDone;  // the dialog
   definitions::Layout layout;
-  if (!definitions::ReadLayoutFile(platform::AbsolutePath(Argument(1)), &layout)) {
+  // A name without an extension is a layout file's, as the chooser's filter offers them.
+  std::string path = platform::AbsolutePath(Argument(1));
+  const std::size_t slash = path.rfind('/');
+  if (path.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos) {
+    path = LayoutPath(path);
+  }
+  if (!definitions::ReadLayoutFile(path, &layout)) {
     return CommandResult::kFailed;
   }
   InstallLayout(*db, std::move(layout));

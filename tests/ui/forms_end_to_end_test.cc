@@ -159,7 +159,7 @@ TEST_F(FormsEndToEnd, LayoutCommandsChangeTheLayoutFile) {
       Read("papers.lay"));
 
   // Closing a changed layout asks to save it; the batch answer is Yes.
-  result = home_.Run({"-e", "LayoutOpen(papers.lay)", "-e", "LayoutDeleteItem(7)", "-e",
+  result = home_.Run({"-e", "LayoutOpen(papers)", "-e", "LayoutDeleteItem(7)", "-e",
                       "LayoutSnap(10)", "-e", "LayoutClose", "papers.txt"});
   ASSERT_EQ(0, result.Status) << result.Err;
   EXPECT_EQ("Changes have been made to '" + (home_.Work / "papers.lay").string() +
