@@ -166,9 +166,9 @@ CommandResult Flike() {
     }
     if (!PressFormSearchButton(form, button, &text)) return CommandResult::kFailed;
   } else if (FormHookSlots().Form != nullptr) {
-    if (!FormHookSlots().Form(&form, &button) || !IsSearchButton(button))
+    if (!FormHookSlots().Form(&form, &button, &text) || !IsSearchButton(button) || text.empty()) {
       return CommandResult::kFailed;
-    if (!PressFormSearchButton(form, button, &text)) return CommandResult::kFailed;
+    }
   } else {
     return CommandResult::kFailed;  // the form, cancelled in batch mode
   }

@@ -13,11 +13,12 @@
 
 namespace commands {
 
-// Shows the form (its rows filled from form->Rows[i].Text) until Find, Widen, Narrow or Exclude
-// succeeds through PressFormSearchButton, or Cancel: true with the button pressed and the rows as
-// filled, false when cancelled. Installed by the shell; without it (batch mode) the form opens
-// only to run a saved form.
-using FindalikeDialog = bool (*)(search::QueryForm* form, search::FormButton* pressed);
+// Shows the form (its rows filled from form->Rows[i].Text) until Cancel, or until Find, Widen,
+// Narrow or Exclude is pressed and PressFormSearchButton lets the form close: true with the
+// button and the search text it gave, false when cancelled. Installed by the shell; without it
+// (batch mode) the form opens only to run a saved form.
+using FindalikeDialog = bool (*)(search::QueryForm* form, search::FormButton* pressed,
+                                 std::string* text);
 void SetFindalikeDialog(FindalikeDialog dialog);
 
 // What a search button of the form does before the form may close: Widen, Narrow and Exclude
