@@ -10,6 +10,7 @@
 #include "commands/export_command.h"
 #include "commands/seams.h"
 #include "commands/shell_state.h"
+#include "commands/window_layouts.h"
 #include "commands/workspace.h"
 #include "platform/paths.h"
 #include "storage/database_info.h"
@@ -185,6 +186,10 @@ DatabaseStatus ActiveDatabase() {
   status.BatchMode = (db->Flags & storage::kDbBatch) != 0;
   status.Shared = storage::IsShared(*db);
   status.Path = db->Path;
+  if (const WindowLayout* layout = LoadedLayout(*db)) {
+    status.LayoutLoaded = true;
+    status.LayoutChanged = layout->File.Changed;
+  }
   return status;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/window_layouts.h"
 #include "storage/database_open.h"
 
 namespace commands {
@@ -34,6 +35,7 @@ bool CloseAndForget(storage::Database* db) {
   auto it = std::find_if(databases.begin(), databases.end(),
                          [db](const auto& open) { return open.get() == db; });
   if (it == databases.end()) return true;
+  CloseWindowFiles(**it);
   const bool ok = storage::CloseDatabase(it->get());
   databases.erase(it);
   return ok;

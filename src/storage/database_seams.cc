@@ -84,7 +84,11 @@ bool KeepHitList(Database* db) {
 bool LoadCurrentRecord(Database* db) { return LoadRecord(db); }
 bool SaveCurrentRecord(Database* db) { return SaveRecord(db, false); }
 
-bool CreateLocalButtonBar(Database*) { return true; }
+// A new database opens with an empty bar of its own: one empty line.
+bool CreateLocalButtonBar(Database* db) {
+  const std::string path = DatabaseFilePath(db->Path, app::kExtBar);
+  return platform::FileExists(path) || platform::WriteWholeFile(path, "\r\n");
+}
 
 bool CreateLockFile(Database*) { return true; }
 bool OpenLockFile(Database*) { return true; }

@@ -7,11 +7,13 @@
 #include "app/startup/global_lists.h"
 #include "app/startup/home_directory.h"
 #include "app/startup/test_locking.h"
+#include "commands/button_bar.h"
 #include "commands/command_file.h"
 #include "commands/active_record.h"
 #include "commands/dispatcher.h"
 #include "commands/search_commands.h"
 #include "commands/shell_state.h"
+#include "commands/window_layouts.h"
 #include "commands/workspace.h"
 #include "definitions/definition_lifecycle.h"
 #include "definitions/definition_set.h"
@@ -129,6 +131,7 @@ bool SaveGlobalFiles() {
   GlobalLists& lists = Lists();
   bool ok = SaveChangedList(0, &lists.Synonyms);
   ok = SaveChangedList(0, &lists.Glossary) && ok;
+  ok = commands::SaveGlobalButtonBar() && ok;
   ok = app::WriteSettings() && ok;
   return definitions::SaveAllDefinitions() && ok;
 }
@@ -165,6 +168,8 @@ bool StartUp(const StartRequest& request, StartReport* report) {
   ShareListsWithValues();
   if ((settings.FileFlags & kFileFlagShared) != 0 && !TestLocking()) return false;
 
+  // The main window's bar: read now, so that its mouse lines reach the settings.
+  (void)commands::GlobalButtonBar();
   RunStartupCommandFile(&out);
   OpenCommandLineDatabase(request, &out);
   *report = std::move(out);
@@ -178,6 +183,7 @@ bool ShutDown() {
   // The newest window closes first, as the frame closes its children. Each failed write has
   // shown its message; the run still ends, and reports the failure.
   while (!databases.empty()) {
+    commands::CloseWindowFiles(*databases.back());
     ok = storage::CloseDatabase(databases.back().get()) && ok;
     databases.pop_back();
   }
@@ -185,6 +191,7 @@ bool ShutDown() {
   ok = SaveChangedList(kMsgSaveSynonyms, &lists.Synonyms) && ok;
   ok = SaveChangedList(kMsgSaveGlossary, &lists.Glossary) && ok;
   ok = definitions::SaveGlobalDefinitionsOnQuit() && ok;
+  (void)commands::SaveGlobalButtonBar();  // a failure is logged there
   if (!app::WriteSettings()) {
     app::ShowMessage(app::kButtonOk, kMsgCannotWrite,
                      {app::SettingsFileToWrite(platform::ConfigDirectory())});
@@ -230,6 +237,8 @@ void ResetStartupState() {
     (void)storage::CloseDatabase(databases.back().get());
     databases.pop_back();
   }
+  commands::ResetWindowLayouts();
+  commands::ResetButtonBars();
   TheState() = State{};
   Lists() = GlobalLists{};
   definitions::GlobalDefinitions() = definitions::BuiltInDefinitions();
