@@ -26,9 +26,10 @@ class FormatImportTest : public ImportTest {
     request.Source = Write("source.txt", source);
     request.Flags = flags;
     long count = 0;
-    if (!RunImport(&db_, request, &count)) return -1;
+    failed_ = !RunImport(&db_, request, &count);
     return count;
   }
+  bool failed_ = false;  // the last import reported a failure (records saved before it stay)
 };
 
 struct FormatErrorCase {
@@ -71,6 +72,7 @@ TEST_F(FormatImportTest, BadFormatFilesAreRefusedBeforeAnyRecord) {
     app::LogClear();
     EXPECT_EQ(0, ImportWith(c.Tagged ? ImportMethod::kTagged : ImportMethod::kUntagged, c.Format,
                             source));
+    EXPECT_TRUE(failed_);
     std::string expected(c.Message);
     if (const std::size_t at = expected.find("{}"); at != std::string::npos) {
       expected.replace(at, 2, Dir.File("format.imp"));
@@ -86,7 +88,7 @@ TEST_F(FormatImportTest, BadFormatFilesAreRefusedBeforeAnyRecord) {
   request.FormatFile = Dir.File("nowhere.imp");
   request.Source = Write("source.txt", source);
   long count = -1;
-  ASSERT_TRUE(RunImport(&db_, request, &count));
+  EXPECT_FALSE(RunImport(&db_, request, &count));
   EXPECT_EQ(0, count);
   EXPECT_EQ(std::vector<std::string>{"Cannot open '" + Dir.File("nowhere.imp") + "'."}, Shown());
 }
@@ -273,6 +275,7 @@ TEST_F(FormatImportTest, APatternThatWouldRunOnEndsTheImportWithAMessage) {
   const std::string format = ":Plain=^$\nText=^T \nText[2]=" + tag + "\n";
   const std::string source = "T first\n\nT second\n\n" + std::string(16000, 'a') + "\nT third\n";
   EXPECT_EQ(2, ImportWith(ImportMethod::kTagged, format, source));
+  EXPECT_TRUE(failed_);
   EXPECT_EQ((Rows{{"Text=first"}, {"Text=second"}}), AllFields());
   EXPECT_EQ(std::vector<std::string>{"'" + tag + "' is not a legal regular expression."}, Shown());
   EXPECT_TRUE(Logged("Extended Message 4702, 5."));
