@@ -101,6 +101,10 @@ void FillLine(std::string_view line, std::uint32_t margin, std::uint32_t width, 
 
 }  // namespace
 
+std::string FieldReferenceValue(std::string_view reference, const ExportRecord& record) {
+  return PlaceholderValue(reference, record);
+}
+
 std::string ExpandFormatText(std::string_view format_text, const ExportRecord& record) {
   std::string out;
   std::size_t i = 0;

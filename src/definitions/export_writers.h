@@ -32,6 +32,11 @@ struct ExportRecord {
 [[nodiscard]] std::string ExpandFormatText(std::string_view format_text,
                                            const ExportRecord& record);
 
+// The value of one field reference (the text between a placeholder's braces, such as
+// "Author[2]") in `record`, by the rules of ExpandFormatText; empty for an absent field.
+[[nodiscard]] std::string FieldReferenceValue(std::string_view reference,
+                                              const ExportRecord& record);
+
 // Every line that is empty or holds only spaces and tabs is dropped with its line break.
 [[nodiscard]] std::string RemoveBlankLines(std::string_view text);
 
@@ -45,7 +50,6 @@ struct ExportRecord {
 // CR LF.
 [[nodiscard]] std::string FillLines(std::string_view text, std::uint32_t left_margin,
                                     std::uint32_t text_width);
-
 
 // One line of comma (or tab) separated values ended by CR LF. A value is enclosed in double
 // quotation marks when it holds the separator, a line break or begins with a quotation mark;
