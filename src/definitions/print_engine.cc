@@ -392,6 +392,8 @@ bool DrawPrintRun(storage::Database* db, const PrintSettings& settings, const Pr
       if (stop) break;
     }
   }
+  // The last footer counts the last record printed.
+  if (run.Count > 1) --run.Count;
   if (format == nullptr) {
     PlainEndPage(&run, &flow);
   } else if (run.Cursor.Open) {
