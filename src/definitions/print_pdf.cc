@@ -45,6 +45,33 @@ void ClipTo(cairo_t* cr, const PrintRect& box) {
   cairo_clip(cr);
 }
 
+double TextWidth(cairo_t* cr, const std::string& text) {
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text.c_str(), &extents);
+  return extents.x_advance;
+}
+
+// Breaks a UTF-8 line at blanks into pieces no wider than `width`; a word wider than the width
+// stays whole on its own piece (and is clipped).
+void WrapLine(cairo_t* cr, const std::string& line, double width, std::vector<std::string>* out) {
+  std::string piece;
+  std::size_t pos = 0;
+  while (pos < line.size()) {
+    std::size_t end = line.find(' ', pos);
+    if (end == std::string::npos) end = line.size();
+    const std::string word = line.substr(pos, end - pos);
+    const std::string longer = piece.empty() ? word : piece + " " + word;
+    if (!piece.empty() && TextWidth(cr, longer) > width) {
+      out->push_back(std::move(piece));
+      piece = word;
+    } else {
+      piece = longer;
+    }
+    pos = end + 1;
+  }
+  out->push_back(std::move(piece));
+}
+
 void DrawLines(PdfDocument* doc, const PrintRect& box, const std::vector<std::string>& lines,
                const PrintTextStyle& style, PrintAlign align, PrintVertical vertical) {
   cairo_t* cr = doc->Cr;
@@ -59,13 +86,21 @@ void DrawLines(PdfDocument* doc, const PrintRect& box, const std::vector<std::st
   cairo_set_font_size(cr, size);
   cairo_font_extents_t font;
   cairo_font_extents(cr, &font);
+  std::vector<std::string> shown;
+  for (const std::string& line : lines) {
+    std::string text = platform::CodePageToUtf8(line, platform::SystemCodePage());
+    if (box.Height >= 2 * font.height) {
+      WrapLine(cr, text, box.Width, &shown);
+    } else {
+      shown.push_back(std::move(text));
+    }
+  }
   double y = box.Y + font.ascent;
   if (vertical == PrintVertical::kMiddle) {
-    y += (box.Height - font.height * static_cast<double>(lines.size())) / 2;
+    y += (box.Height - font.height * static_cast<double>(shown.size())) / 2;
   }
   const double rule = std::max(size / 18, 1.0);
-  for (const std::string& line : lines) {
-    const std::string text = platform::CodePageToUtf8(line, platform::SystemCodePage());
+  for (const std::string& text : shown) {
     cairo_text_extents_t extents;
     cairo_text_extents(cr, text.c_str(), &extents);
     double x = box.X;

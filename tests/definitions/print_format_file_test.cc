@@ -64,6 +64,16 @@ TEST(PrintFormatFile, WrittenFormReadsBackToTheSameBytes) {
   }
 }
 
+TEST(PrintFormatFile, TheSampleFormatIsInTheWrittenForm) {
+  PrintFormat format;
+  const std::string path = std::string(ORVALION_SOURCE_DIR) + "/sample/books.prn";
+  ASSERT_TRUE(ReadPrintFormatFile(path, &format));
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_EQ(bytes.str(), EncodePrintFormat(format));
+}
+
 TEST(PrintFormatFile, FileRoundTripIsUtf8OnDisk) {
   testing_support::TempDir dir;
   const PrintFormat format = ParsePrintFormat(kRoundTrips[4].Bytes);
