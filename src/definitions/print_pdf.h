@@ -16,7 +16,8 @@ struct _cairo_surface;
 
 namespace definitions {
 
-// One PDF being written; move-only in spirit (never copied), released by its destructor.
+// One PDF being written, neither copied nor moved (the canvas points at it); its cairo objects
+// are released by the destructor, its file closed by FinishPdfDocument or the destructor.
 struct PdfDocument {
   platform::File File;
   std::uint64_t Offset = 0;
