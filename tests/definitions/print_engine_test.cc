@@ -1,6 +1,7 @@
 // Print runs over a small database into real PDF files, read back with pdftotext: every field in
 // its cell, headers and footers substituted, pages as the grid says, what is chosen, copies,
 // stopping, and the failures with their messages and no file left behind.
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 
@@ -82,10 +83,11 @@ class PrintTest : public DefinitionFilesTest {
   void SetUp() override {
     DefinitionFilesTest::SetUp();
     saved_globals_ = GlobalDefinitions();
-    for (std::string_view name : {"Title", "Author", "Body"}) {
+    for (std::string_view name : {"Title", "Author", "Body", "Picture"}) {
       FieldType type;
       type.Name = std::string(name);
       type.Code = FieldTypeCode(name);
+      if (name == "Picture") type.Type = kDataTypes[3];  // Graphic
       GlobalDefinitions().FieldTypes.push_back(type);
     }
     app::Settings().Stopwords = Write("stopword.lst", "");
@@ -98,7 +100,8 @@ class PrintTest : public DefinitionFilesTest {
     DefinitionFilesTest::TearDown();
   }
 
-  void Add(std::string_view type, std::string_view title, std::string_view author) {
+  void Add(std::string_view type, std::string_view title, std::string_view author,
+           std::string_view picture = "") {
     storage::StoredRecord record;
     record.RecordType = std::string(type);
     for (auto [name, text] : {std::pair{std::string_view("Title"), title}, {"Author", author}}) {
@@ -106,6 +109,13 @@ class PrintTest : public DefinitionFilesTest {
       stored.TypeCode = FieldTypeCode(name);
       stored.DataType = kTextWord;
       stored.Text = std::string(text);
+      record.Fields.push_back(stored);
+    }
+    if (!picture.empty()) {
+      storage::StoredField stored;
+      stored.TypeCode = FieldTypeCode("Picture");
+      stored.DataType = kGraphicWord;
+      stored.Text = std::string(picture);
       record.Fields.push_back(stored);
     }
     const std::uint32_t offset = storage::WriteNewRecord(&db_, record);
@@ -323,6 +333,38 @@ TEST_F(PrintTest, WithoutAFormatRecordsPrintInThePlainLayout) {
   EXPECT_TRUE(Holds(pages[0], "Title: Title1\n"));
   EXPECT_TRUE(Holds(pages[0], "Author: Author1\n"));
   EXPECT_TRUE(Holds(pages.back(), "Title: Title60\n"));
+}
+
+// A graphic field prints its picture into the rectangle; a file that is no picture prints
+// nothing and the run goes on.
+TEST_F(PrintTest, GraphicFieldsPrintTheirPicture) {
+  const std::string png = Dir.File("red.png");
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 20);
+  cairo_t* cr = cairo_create(image);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  ASSERT_EQ(CAIRO_STATUS_SUCCESS, cairo_surface_write_to_png(image, png.c_str()));
+  cairo_surface_destroy(image);
+  Add("Book", "Pictured", "A", png);
+  Add("Book", "Broken", "B", Write("not.png", "text"));
+  ASSERT_TRUE(
+      Print(Settings(":Book\t100 60 0 0\r\n{Title}\t0 0 100 10 Left\r\n"
+                     "{Picture}\t0 10 80 40 Border Left\r\n")));
+  EXPECT_EQ(2u, outcome_.Printed);
+  std::string listing;
+  if (FILE* pipe = popen(("pdfimages -list '" + output_ + "' 2>/dev/null").c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) listing.append(buffer, n);
+    pclose(pipe);
+  }
+  // A header of two lines, then one line per image: the red picture, 40 by 20 pixels.
+  std::size_t lines = 0;
+  for (char c : listing) lines += c == '\n';
+  EXPECT_EQ(3u, lines) << listing;
+  EXPECT_NE(std::string::npos, listing.find("   40    20 ")) << listing;
+  EXPECT_TRUE(Holds(PdfText(output_), "Broken"));
 }
 
 TEST_F(PrintTest, NothingChosenPrintsNothing) {
