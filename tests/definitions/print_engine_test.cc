@@ -375,3 +375,8 @@ TEST_F(PrintTest, NothingChosenPrintsNothing) {
 
 }  // namespace
 }  // namespace definitions
+
+// The leaks of fontconfig and cairo are theirs (see src/ui/leak_check_defaults.cc).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libcairo.so\n";
+}
