@@ -8,6 +8,7 @@
 #include "commands/argument_reader.h"
 #include "commands/dispatcher.h"
 #include "commands/export_command.h"
+#include "commands/print_command.h"
 #include "commands/seams.h"
 #include "commands/shell_state.h"
 #include "commands/window_layouts.h"
@@ -211,6 +212,10 @@ CommandResult RunFileCommand(FileCommandKind kind) {
       return FileInfo();
     case FileCommandKind::kExport:
       return RunExportCommand();
+    case FileCommandKind::kPrint:
+      return RunPrintCommand();
+    case FileCommandKind::kPrinterSetup:
+      return RunPrinterSetupCommand();
     case FileCommandKind::kRecent1:
       return OpenRecent(0);
     case FileCommandKind::kRecent2:

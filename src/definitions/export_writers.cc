@@ -208,6 +208,10 @@ storage::FormulaRecord FormulaRecordOf(const ExportRecord& record, std::uint32_t
   return out;
 }
 
+std::string FieldReferenceValue(std::string_view reference, const ExportRecord& record) {
+  return PlaceholderValue(reference, record, {});
+}
+
 std::string ExpandFormatText(std::string_view format_text, const ExportRecord& record,
                              const KinRecords& kin) {
   std::string out;

@@ -52,6 +52,11 @@ using KinRecords = std::function<std::vector<ExportRecord>(const ExportRecord& r
                                            const ExportRecord& record,
                                            const KinRecords& kin = {});
 
+// The value of one field reference (the text between a placeholder's braces, such as
+// "Author[2]") in `record`, by the rules of ExpandFormatText; empty for an absent field.
+[[nodiscard]] std::string FieldReferenceValue(std::string_view reference,
+                                              const ExportRecord& record);
+
 // Every line that is empty or holds only spaces and tabs is dropped with its line break.
 [[nodiscard]] std::string RemoveBlankLines(std::string_view text);
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <limits.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +66,10 @@ bool CopyFile(std::string_view from, std::string_view to) {
   std::string bytes;
   if (!ReadWholeFile(from, &bytes)) return false;
   return WriteWholeFile(to, bytes);
+}
+
+bool ReplaceFile(std::string_view from, std::string_view to) {
+  return ::rename(Os(from).c_str(), Os(to).c_str()) == 0;
 }
 
 bool MoveFile(std::string_view from, std::string_view to) {

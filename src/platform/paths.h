@@ -16,6 +16,8 @@ namespace platform {
 [[nodiscard]] bool CopyFile(std::string_view from, std::string_view to);
 // Renames a file; fails when the target exists.
 [[nodiscard]] bool MoveFile(std::string_view from, std::string_view to);
+// Renames `from` to `to` in one step, replacing a file `to` that exists (same file system).
+[[nodiscard]] bool ReplaceFile(std::string_view from, std::string_view to);
 [[nodiscard]] bool DeleteFile(std::string_view path);
 
 // The read-only attribute: a file is read-only when nobody may write it.

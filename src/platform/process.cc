@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <errno.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,22 @@ bool StartProgram(std::string_view program, const std::vector<std::string>& args
   if (waitpid(pid, &status, WNOHANG) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 127)
     return false;
   return true;
+}
+
+bool RunProgram(std::string_view program, const std::vector<std::string>& args) {
+  std::vector<std::string> words;
+  words.push_back(ToOsText(program));
+  for (const std::string& arg : args) words.push_back(ToOsText(arg));
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  while (waitpid(pid, &status, 0) != pid) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool OpenDocument(std::string_view path) { return StartProgram("xdg-open", {std::string(path)}); }

@@ -10,6 +10,9 @@ namespace platform {
 // Starts a program found on PATH with its arguments and does not wait; false when it cannot
 // be started.
 [[nodiscard]] bool StartProgram(std::string_view program, const std::vector<std::string>& args);
+// Runs a program found on PATH with its arguments and waits for it; true when it exited with
+// status 0.
+[[nodiscard]] bool RunProgram(std::string_view program, const std::vector<std::string>& args);
 // Opens a document with the desktop's handler (xdg-open); false when that cannot be started.
 [[nodiscard]] bool OpenDocument(std::string_view path);
 // The user's plain-text editor: $VISUAL, else $EDITOR, else vi.

@@ -126,6 +126,8 @@ int RunBatch(const ProgramOptions& options) {
   // Typing goes to the field editor of the shown record.
   commands::Hooks().TypeText = commands::TypeIntoCurrentField;
   definitions::SetImportProgressHook(ImportProgress);
+  // Ctrl-C also stops an export or a print run after the record it is on.
+  commands::Hooks().EscapePending = [] { return platform::InterruptRequested(); };
   platform::CatchInterrupt();
 
   startup::StartRequest request;
