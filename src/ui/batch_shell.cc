@@ -119,13 +119,17 @@ bool ReportStart(const startup::StartReport& report) {
 
 }  // namespace
 
-int RunBatch(const ProgramOptions& options) {
+void InstallBatchHooks() {
   app::SetMessageBoxHook(BatchMessageBox);
   commands::ResetShell();  // no asking hooks: every dialog that asks counts as cancelled
   commands::Hooks().ShowInformation = [](std::string_view text) { WriteLine(stdout, text); };
   // Typing goes to the field editor of the shown record.
   commands::Hooks().TypeText = commands::TypeIntoCurrentField;
   definitions::SetImportProgressHook(ImportProgress);
+}
+
+int RunBatch(const ProgramOptions& options) {
+  InstallBatchHooks();
   platform::CatchInterrupt();
 
   startup::StartRequest request;
