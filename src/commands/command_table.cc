@@ -1,5 +1,6 @@
 #include "commands/command_table.h"
 
+#include "commands/data_exchange_client.h"
 #include "commands/handlers.h"
 #include "commands/import_command.h"
 #include "commands/record_handlers.h"
@@ -23,7 +24,7 @@ constexpr CommandRow kCommandTable[] = {
     {"Comfort", 1998, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
     {"CrossRef", 1305, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
     {"CrossReference", 1305, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
-    {"DdeExecute", -1, handlers::NotBuilt, kNotBuiltYet, Owner::kDataExchange},
+    {"DdeExecute", -1, handlers::DdeExecute, 0, Owner::kDataExchange},
     {"Dedupe", 1322, handlers::NotBuilt, kNotBuiltYet, Owner::kHitLists},
     {"DeleteMenu", -1, handlers::DeleteMenu, 0, Owner::kCommandLanguage},
     {"Drop", 1504, handlers::NotBuilt, kNotBuiltYet, Owner::kRecords},
