@@ -14,6 +14,7 @@
 #include "commands/workspace.h"
 #include "definitions/definition_set.h"
 #include "platform/paths.h"
+#include "storage/database_events.h"
 #include "storage/file_names.h"
 #include "storage/record_model.h"
 #include "storage/record_seams.h"
@@ -214,6 +215,31 @@ std::string ShownNumber(const storage::Database& db) {
   return std::to_string(db.Record.Number);
 }
 
+void TellListeners(const storage::Database& db, storage::DatabaseEvent event,
+                   std::uint32_t record) {
+  switch (event) {
+    case storage::DatabaseEvent::kOpened:
+      NotifyOpen(db);
+      break;
+    case storage::DatabaseEvent::kClosing:
+      NotifyClose(db);
+      break;
+    case storage::DatabaseEvent::kRecordCreated:
+      NotifyCreateRecord(db, record);
+      break;
+    case storage::DatabaseEvent::kRecordLoaded:
+      NotifyLoadRecord(db);
+      break;
+    case storage::DatabaseEvent::kRecordSaved:
+      NotifySaveRecord(db);
+      break;
+    case storage::DatabaseEvent::kRecordDeleted:
+      NotifyDeleteRecord(db, record);
+      break;
+  }
+}
+
+
 }  // namespace
 
 platform::BusOutcome AnswerExchange(const platform::BusCall& call, std::string* text) {
@@ -269,6 +295,7 @@ bool StartDataExchange(std::string* error) {
     Hooks().DispatchWaitingMessages = platform::DispatchWaitingBusCalls;
   }
   if (Hooks().ActivateWindow == nullptr) Hooks().ActivateWindow = ActivateExchangeWindow;
+  storage::SetDatabaseEventHook(TellListeners);
   return true;
 }
 
@@ -276,6 +303,7 @@ void StopDataExchange() {
   if (Hooks().DispatchWaitingMessages == platform::DispatchWaitingBusCalls) {
     Hooks().DispatchWaitingMessages = nullptr;
   }
+  storage::SetDatabaseEventHook(nullptr);
   platform::StopBusServer();
 }
 

@@ -13,6 +13,7 @@
 #include "search/char_values.h"
 #include "search/stopwords.h"
 #include "storage/checksum.h"
+#include "storage/database_events.h"
 #include "storage/database_seams.h"
 #include "storage/file_names.h"
 #include "storage/record_blocks.h"
@@ -199,6 +200,7 @@ bool CreateDatabase(Database* db, std::string_view path, OpenMode mode) {
   if ((file_flags & kCreateLocalButtonBar) != 0) (void)CreateLocalButtonBar(db);
   (void)definitions::LoadLocalDefinitions(*db);
   BuildInitialHitList(db);
+  ReportDatabaseEvent(*db, DatabaseEvent::kOpened, kNone);
   return true;
 }
 
@@ -276,11 +278,13 @@ bool OpenDatabase(Database* db, std::string_view path, OpenMode mode) {
   }
   if (IsShared(*db)) CloseIndexFiles(db);
   if (platform::FileExists(DatabaseFilePath(db->Path, app::kExtCmd))) RunDatabaseCommandFile(db);
+  ReportDatabaseEvent(*db, DatabaseEvent::kOpened, kNone);
   return true;
 }
 
 bool CloseDatabase(Database* db) {
   if (IsClosed(*db)) return true;
+  ReportDatabaseEvent(*db, DatabaseEvent::kClosing, kNone);
   bool ok = true;
   (void)SaveCurrentRecord(db);
   if (!IsReadOnly(*db)) KeepHitList(db);

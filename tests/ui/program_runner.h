@@ -43,6 +43,7 @@ struct ProgramHome {
   testing_support::TempDir Dir;
   std::filesystem::path Work = Dir.Path / "work";
   std::optional<std::string> QWin;
+  std::vector<std::string> ExtraEnv;  // NAME=VALUE entries added to the environment
 
   ProgramHome() { std::filesystem::create_directories(Work); }
 
@@ -59,6 +60,7 @@ struct ProgramHome {
         "PATH=/usr/bin:/bin",
     };
     if (QWin) env.push_back("qWin=" + *QWin);
+    env.insert(env.end(), ExtraEnv.begin(), ExtraEnv.end());
     std::vector<std::string> argv_text = {ORVALION_BINARY};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;
