@@ -108,11 +108,13 @@ class PrivateBus {
       address_.clear();  // the daemon did not start
     }
   }
-  ~PrivateBus() {
+  ~PrivateBus() { Stop(); }
+  void Stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
   }
   PrivateBus(const PrivateBus&) = delete;
   PrivateBus& operator=(const PrivateBus&) = delete;
@@ -361,6 +363,39 @@ TEST_F(DataExchangeEndToEnd, AnotherInstanceReachesTheServerWithDdeExecute) {
   EXPECT_EQ(0, after.Status) << after.Err;
   const RunResult found = home_.Run({"papers.tex", "owls"});
   EXPECT_EQ("1\tPaper\tOwls\n", found.Out) << found.Err;
+}
+
+TEST_F(DataExchangeEndToEnd, ADatabaseTopicThatIsNotOpenIsOpened) {
+  const RunResult made = home_.Run(
+      {"--batch", "-e", "FileNew(birds)", "-e", "RecordCreate(Paper) Insert(Herons) Save"});
+  ASSERT_EQ(0, made.Status) << made.Err;
+  Serve();
+  Listener listener(bus_.Address());
+  ASSERT_NE(nullptr, listener.Bus);
+  const std::string birds = (home_.Work / "birds.tex").string();
+  // Named with another extension: the topic is the record file all the same.
+  const std::string by_other_name = DatabasePath((home_.Work / "birds.txt").string());
+  EXPECT_EQ("s \"Herons\"\n", Call(by_other_name, "Request", "s", {"{Title}"}).Text);
+  EXPECT_TRUE(listener.Hear("Open", birds));
+  // Windows in the order they were last active, the active one last.
+  EXPECT_EQ("s \"System\\t" + birds + "\\t" + tex_ + "\\t\"\n",
+            Call(kSystemPath, "Request", "s", {"Topics"}).Text);
+  // The client's database does not take the place of the active one.
+  EXPECT_EQ(0, Call(kSystemPath, "Execute", "s", {"RecordCreate(Paper) Insert(Gulls) Save"}).Status);
+  EXPECT_EQ("s \"Gulls\"\n", Call(topic_, "Request", "s", {"{Title}"}).Text);
+  const RunResult ended = Terminate();
+  EXPECT_EQ(0, ended.Status) << ended.Err;
+}
+
+TEST_F(DataExchangeEndToEnd, TheBusGoingAwayEndsTheServerCleanly) {
+  Serve();
+  EXPECT_EQ(0, Call(topic_, "Poke", "ss", {"Title", "Kept at the end"}).Status);
+  bus_.Stop();
+  const RunResult ended = home_.Wait(server_);
+  server_ = -1;
+  EXPECT_EQ(0, ended.Status) << ended.Err;
+  const RunResult found = home_.Run({"papers.tex", "kept"});
+  EXPECT_EQ("0\tPaper\tKept at the end\n", found.Out) << found.Err;
 }
 
 }  // namespace
