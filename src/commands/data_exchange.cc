@@ -287,8 +287,13 @@ platform::BusOutcome AnswerExchange(const platform::BusCall& call, std::string* 
 bool StartDataExchange(std::string* error) {
   const std::string names[] = {std::string(kExchangeServices[0]),
                                std::string(kExchangeServices[1])};
+  const auto topics = [] {
+    std::vector<std::string> list = {std::string(kSystemTopic)};
+    for (const auto& db : OpenDatabases()) list.push_back(db->Path);
+    return list;
+  };
   if (!platform::StartBusServer(names, std::size(names), AnswerExchange,
-                                [] { (void)RunPostedCommands(); }, error)) {
+                                [] { (void)RunPostedCommands(); }, topics, error)) {
     return false;
   }
   if (Hooks().DispatchWaitingMessages == nullptr) {

@@ -20,6 +20,8 @@ struct ServerState {
   sd_bus* Bus = nullptr;
   sd_event* Event = nullptr;
   sd_bus_slot* Vtable = nullptr;
+  sd_bus_slot* Enumerator = nullptr;
+  BusTopicLister Topics = nullptr;
   BusHandler Handler = nullptr;
   BusIdle Idle = nullptr;
   std::vector<std::string> Names;
@@ -58,6 +60,21 @@ int FindObject(sd_bus*, const char* path, const char*, void*, void** found, sd_b
   if (!TopicOfPath(path, &topic)) return 0;
   *found = nullptr;
   return 1;
+}
+
+int ListObjects(sd_bus*, const char*, void*, char*** nodes, sd_bus_error*) {
+  std::vector<std::string> paths;
+  if (Server().Topics != nullptr) {
+    for (const std::string& topic : Server().Topics()) {
+      std::string path = BusTopicPath(topic);
+      if (!path.empty()) paths.push_back(std::move(path));
+    }
+  }
+  char** list = static_cast<char**>(std::calloc(paths.size() + 1, sizeof(char*)));
+  if (list == nullptr) return -ENOMEM;
+  for (std::size_t i = 0; i < paths.size(); ++i) list[i] = strdup(paths[i].c_str());
+  *nodes = list;
+  return 0;
 }
 
 int Answer(sd_bus_message* m, BusMethod method, const BusCall& call) {
@@ -157,7 +174,7 @@ std::string BusTopicPath(std::string_view topic) {
 }
 
 bool StartBusServer(const std::string* services, std::size_t count, BusHandler handler,
-                    BusIdle idle, std::string* error) {
+                    BusIdle idle, BusTopicLister topics, std::string* error) {
   ServerState& st = Server();
   StopBusServer();
   int r = sd_bus_open_user(&st.Bus);
@@ -167,8 +184,14 @@ bool StartBusServer(const std::string* services, std::size_t count, BusHandler h
   }
   st.Handler = handler;
   st.Idle = idle;
-  r = sd_bus_add_fallback_vtable(st.Bus, &st.Vtable, std::string(kBusRootPath).c_str(),
-                                 std::string(kBusInterface).c_str(), kVtable, FindObject, nullptr);
+  st.Topics = topics;
+  r = sd_bus_add_node_enumerator(st.Bus, &st.Enumerator, std::string(kBusRootPath).c_str(),
+                                 ListObjects, nullptr);
+  if (r >= 0) {
+    r = sd_bus_add_fallback_vtable(st.Bus, &st.Vtable, std::string(kBusRootPath).c_str(),
+                                   std::string(kBusInterface).c_str(), kVtable, FindObject,
+                                   nullptr);
+  }
   for (std::size_t i = 0; r >= 0 && i < count; ++i) {
     const std::string name = BusServiceName(services[i]);
     r = sd_bus_request_name(st.Bus, name.c_str(), 0);
@@ -229,6 +252,8 @@ void StopBusServer() {
     (void)sd_bus_flush(st.Bus);
   }
   st.Vtable = sd_bus_slot_unref(st.Vtable);
+  st.Enumerator = sd_bus_slot_unref(st.Enumerator);
+  st.Topics = nullptr;
   st.Bus = sd_bus_flush_close_unref(st.Bus);
   st.Names.clear();
   st.Handler = nullptr;

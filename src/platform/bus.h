@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -31,6 +32,8 @@ struct BusCall {
 using BusHandler = BusOutcome (*)(const BusCall& call, std::string* text);
 // Runs after every turn of the loop that handled something: what the transactions queued.
 using BusIdle = void (*)();
+// The topics open now, "System" first: the objects a client sees when it lists the tree.
+using BusTopicLister = std::vector<std::string> (*)();
 
 // The bus name of a service: a name with a dot is taken as it is, any other gets the prefix.
 [[nodiscard]] std::string BusServiceName(std::string_view service);
@@ -41,7 +44,7 @@ using BusIdle = void (*)();
 // Connects to the session bus and takes the well-known names of the services. False (with a line
 // on *error) when there is no session bus or a name is taken already.
 [[nodiscard]] bool StartBusServer(const std::string* services, std::size_t count, BusHandler handler,
-                                  BusIdle idle, std::string* error);
+                                  BusIdle idle, BusTopicLister topics, std::string* error);
 // Answers transactions until an Exit call, SIGTERM or SIGINT, or the bus goes away. False
 // when the loop failed.
 [[nodiscard]] bool ServeBus();

@@ -217,6 +217,10 @@ TEST_F(DataExchangeEndToEnd, SystemTopicAnswersItsItemsUnderBothNames) {
     EXPECT_EQ(0, out.Status) << c.Item << ": " << out.Text;
     EXPECT_EQ(c.Answer, out.Text) << c.Item;
   }
+  // The tree shows each topic's object, the database's by the documented escape.
+  const Output tree = Busctl("tree org.orvalion.Orvalion");
+  EXPECT_NE(std::string::npos, tree.Text.find(kSystemPath)) << tree.Text;
+  EXPECT_NE(std::string::npos, tree.Text.find(topic_)) << tree.Text;
   const Output status_word = Call(kSystemPath, "Request", "s", {"AppStatus"});
   EXPECT_EQ(0, status_word.Status);
   EXPECT_EQ(13u, status_word.Text.size()) << status_word.Text;  // s "%08lx"
