@@ -402,4 +402,50 @@ TEST_F(DataExchangeEndToEnd, TheBusGoingAwayEndsTheServerCleanly) {
   EXPECT_EQ("0\tPaper\tKept at the end\n", found.Out) << found.Err;
 }
 
+// A service that answers every call with one error, or never answers: what a client makes of
+// each failure of the server it calls.
+int AnswerWithError(sd_bus_message* m, void* error_name, sd_bus_error*) {
+  if (sd_bus_message_is_method_call(m, nullptr, nullptr) <= 0) return 0;
+  const char* name = static_cast<const char*>(error_name);
+  if (name[0] == '\0') return 1;  // no answer at all
+  return sd_bus_reply_method_errorf(m, name, "refused");
+}
+
+TEST_F(DataExchangeEndToEnd, TheClientNamesEachFailureOfTheServerItCalls) {
+  ui_testing::WriteText(home_.SettingsFile(), "[options]\nDdeTimeOut=1\n");
+  struct Case {
+    const char* ErrorName;
+    std::string Message;
+  };
+  const Case cases[] = {
+      {"org.orvalion.DataExchange.Busy", "Error! DDE server busy!"},
+      {"org.orvalion.DataExchange.NotProcessed", "Error! DDE item not processed!"},
+      {"org.orvalion.DataExchange.UnknownTopic", "Error! No DDE server for service/topic!"},
+      {"org.example.Broken", "Error! General DDE error!"},
+      {"", "Error! DDE server timeout!"},
+  };
+  for (const Case& c : cases) {
+    sd_bus* bus = nullptr;
+    ASSERT_GE(sd_bus_new(&bus), 0);
+    ASSERT_GE(sd_bus_set_address(bus, bus_.Address().c_str()), 0);
+    ASSERT_GE(sd_bus_set_bus_client(bus, 1), 0);
+    ASSERT_GE(sd_bus_start(bus), 0);
+    ASSERT_GE(sd_bus_add_fallback(bus, nullptr, "/", AnswerWithError,
+                                  const_cast<char*>(c.ErrorName)),
+              0);
+    ASSERT_GE(sd_bus_request_name(bus, "org.example.Stubborn", 0), 0);
+    const pid_t client =
+        home_.Start({"--batch", "-e", "DdeExecute(org.example.Stubborn, System, Save)"});
+    int status = 0;
+    while (waitpid(client, &status, WNOHANG) == 0) {
+      if (sd_bus_process(bus, nullptr) > 0) continue;
+      (void)sd_bus_wait(bus, 100000);
+    }
+    sd_bus_flush_close_unref(bus);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.Message;
+    EXPECT_EQ(c.Message + "\n", ui_testing::ReadText(home_.Dir.Path / "stderr.txt"))
+        << c.ErrorName;
+  }
+}
+
 }  // namespace
