@@ -10,6 +10,7 @@ namespace commands {
 namespace {
 
 constexpr unsigned kMsgShowText = 451;
+constexpr std::size_t kMaxRequestData = 65536;
 constexpr unsigned kMsgNoServer = 714;
 constexpr unsigned kMsgTimeOut = 715;
 constexpr unsigned kMsgBusy = 716;
@@ -52,6 +53,7 @@ std::string DdeRequestText(std::string_view service, std::string_view topic,
   const platform::BusClientResult result = platform::CallBusService(
       service, topic, platform::BusMethod::kRequest, item, {}, TimeOutMs(), &reply);
   if (std::optional<std::string> error = ErrorText(result)) return *error;
+  if (reply.size() > kMaxRequestData) reply.resize(kMaxRequestData);
   return reply;
 }
 
