@@ -25,8 +25,8 @@ namespace {
 
 constexpr unsigned kMsgVersion = 501;
 
-constexpr std::string_view kSystemItems[] = {"SysItems",  "Formats",    "Version",    "Topics",
-                                             "Status",    "AppStatus",  "FieldTypes", "RecordTypes"};
+constexpr std::string_view kSystemItems[] = {"SysItems", "Formats",   "Version",    "Topics",
+                                             "Status",   "AppStatus", "FieldTypes", "RecordTypes"};
 constexpr std::string_view kSystemAdviseItems[] = {"Open", "Activate", "Close", "Command"};
 constexpr std::string_view kDatabaseAdviseItems[] = {"CreateRecord", "LoadRecord", "SaveRecord",
                                                      "DeleteRecord"};
@@ -239,7 +239,6 @@ void TellListeners(const storage::Database& db, storage::DatabaseEvent event,
   }
 }
 
-
 }  // namespace
 
 platform::BusOutcome AnswerExchange(const platform::BusCall& call, std::string* text) {
@@ -292,8 +291,9 @@ bool StartDataExchange(std::string* error) {
     for (const auto& db : OpenDatabases()) list.push_back(db->Path);
     return list;
   };
-  if (!platform::StartBusServer(names, std::size(names), AnswerExchange,
-                                [] { (void)RunPostedCommands(); }, topics, error)) {
+  if (!platform::StartBusServer(
+          names, std::size(names), AnswerExchange, [] { (void)RunPostedCommands(); }, topics,
+          error)) {
     return false;
   }
   if (Hooks().DispatchWaitingMessages == nullptr) {
@@ -328,8 +328,12 @@ void NotifyCommand(std::string_view name) { Notify(kSystemTopic, "Command", std:
 void NotifyCreateRecord(const storage::Database& db, std::uint32_t record) {
   NotifyRecord(db, "CreateRecord", record);
 }
-void NotifyLoadRecord(const storage::Database& db) { Notify(db.Path, "LoadRecord", ShownNumber(db)); }
-void NotifySaveRecord(const storage::Database& db) { Notify(db.Path, "SaveRecord", ShownNumber(db)); }
+void NotifyLoadRecord(const storage::Database& db) {
+  Notify(db.Path, "LoadRecord", ShownNumber(db));
+}
+void NotifySaveRecord(const storage::Database& db) {
+  Notify(db.Path, "SaveRecord", ShownNumber(db));
+}
 void NotifyDeleteRecord(const storage::Database& db, std::uint32_t record) {
   NotifyRecord(db, "DeleteRecord", record);
 }

@@ -88,8 +88,7 @@ int Answer(sd_bus_message* m, BusMethod method, const BusCall& call) {
     case BusOutcome::kUnknownItem:
       return sd_bus_reply_method_errorf(m, ErrorName("UnknownItem").c_str(), "No such item");
     case BusOutcome::kNotProcessed:
-      return sd_bus_reply_method_errorf(m, ErrorName("NotProcessed").c_str(),
-                                        "Item not processed");
+      return sd_bus_reply_method_errorf(m, ErrorName("NotProcessed").c_str(), "Item not processed");
     case BusOutcome::kBusy:
       return sd_bus_reply_method_errorf(m, ErrorName("Busy").c_str(), "A command is running");
   }

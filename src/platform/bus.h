@@ -43,8 +43,9 @@ using BusTopicLister = std::vector<std::string> (*)();
 
 // Connects to the session bus and takes the well-known names of the services. False (with a line
 // on *error) when there is no session bus or a name is taken already.
-[[nodiscard]] bool StartBusServer(const std::string* services, std::size_t count, BusHandler handler,
-                                  BusIdle idle, BusTopicLister topics, std::string* error);
+[[nodiscard]] bool StartBusServer(const std::string* services, std::size_t count,
+                                  BusHandler handler, BusIdle idle, BusTopicLister topics,
+                                  std::string* error);
 // Answers transactions until an Exit call, SIGTERM or SIGINT, or the bus goes away. False
 // when the loop failed.
 [[nodiscard]] bool ServeBus();

@@ -45,7 +45,8 @@ Output Shell(const std::string& command) {
   if (pipe == nullptr) return out;
   std::array<char, 4096> buffer{};
   std::size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.Text.append(buffer.data(), n);
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    out.Text.append(buffer.data(), n);
   const int status = pclose(pipe);
   out.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return out;
@@ -137,9 +138,9 @@ class DataExchangeEndToEnd : public testing::Test {
     ui_testing::WriteText(home_.Work / "Orvalion.def", kDefinitions);
     ui_testing::WriteText(home_.Work / "stopword.lst", "and\nthe\n");
     home_.ExtraEnv = {"DBUS_SESSION_BUS_ADDRESS=" + bus_.Address()};
-    const RunResult made = home_.Run(
-        {"--batch", "-e", "FileNew(papers)", "-e",
-         "RecordCreate(Paper) Insert(\"Cats and dogs\") FieldDown Insert(1999) Save"});
+    const RunResult made =
+        home_.Run({"--batch", "-e", "FileNew(papers)", "-e",
+                   "RecordCreate(Paper) Insert(\"Cats and dogs\") FieldDown Insert(1999) Save"});
     ASSERT_EQ(0, made.Status) << made.Err;
     tex_ = (home_.Work / "papers.tex").string();
     topic_ = DatabasePath(tex_);
@@ -183,8 +184,8 @@ class DataExchangeEndToEnd : public testing::Test {
   // A method call on a topic; the words after the signature are quoted here.
   Output Call(const std::string& path, const std::string& method, const std::string& signature,
               const std::vector<std::string>& words, const std::string& service = "Orvalion") {
-    std::string args = "call org.orvalion." + service + " " + Quote(path) + " " + kInterface +
-                       " " + method + " " + signature;
+    std::string args = "call org.orvalion." + service + " " + Quote(path) + " " + kInterface + " " +
+                       method + " " + signature;
     for (const std::string& word : words) args += " " + Quote(word);
     return Busctl(args);
   }
@@ -205,7 +206,9 @@ TEST_F(DataExchangeEndToEnd, SystemTopicAnswersItsItemsUnderBothNames) {
   };
   const Case cases[] = {
       {"Orvalion", "SysItems",
-       "s \"SysItems\\tFormats\\tVersion\\tTopics\\tStatus\\tAppStatus\\tFieldTypes\\tRecordTypes\\t\"\n"},
+       "s "
+       "\"SysItems\\tFormats\\tVersion\\tTopics\\tStatus\\tAppStatus\\tFieldTypes\\tRecordTypes\\t"
+       "\"\n"},
       {"qWin", "Status", "s \"Ready\"\n"},
       {"qWin", "formats", "s \"Text\"\n"},
       {"Orvalion", "Topics", "s \"System\\t" + tex_ + "\\t\"\n"},
@@ -277,7 +280,10 @@ TEST_F(DataExchangeEndToEnd, BadCallsAreAnsweredWithErrors) {
       {kSystemPath, "NoSuchMethod", "", {}, "Unknown method"},
       {topic_, "Request", "s", {"Title"}, "No such item"},  // no braces
       {topic_, "Poke", "ss", {huge, "x"}, "not processed"},
-      {DatabasePath((home_.Work / "absent.tex").string()), "Request", "s", {"{Title}"},
+      {DatabasePath((home_.Work / "absent.tex").string()),
+       "Request",
+       "s",
+       {"{Title}"},
        "No such topic"},
       {"/org/orvalion/elsewhere", "Request", "s", {"{Title}"}, "Unknown object"},
   };
@@ -336,9 +342,9 @@ TEST_F(DataExchangeEndToEnd, NoticesAreSignalledAndKept) {
   Serve();
   Listener listener(bus_.Address());
   ASSERT_NE(nullptr, listener.Bus);
-  EXPECT_EQ(0, Call(topic_, "Execute", "s",
-                    {"RecordCreate(Paper) Insert(Whales) Save RecordDelete"})
-                   .Status);
+  EXPECT_EQ(0,
+            Call(topic_, "Execute", "s", {"RecordCreate(Paper) Insert(Whales) Save RecordDelete"})
+                .Status);
   EXPECT_TRUE(listener.Hear("CreateRecord", "1"));
   EXPECT_TRUE(listener.Hear("SaveRecord", "1"));
   EXPECT_TRUE(listener.Hear("LoadRecord", "1"));  // shown again after its save
@@ -353,8 +359,9 @@ TEST_F(DataExchangeEndToEnd, NoticesAreSignalledAndKept) {
 
 TEST_F(DataExchangeEndToEnd, AnotherInstanceReachesTheServerWithDdeExecute) {
   Serve();
-  const RunResult sent = home_.Run(
-      {"--batch", "-e", "DdeExecute(qWin, \"" + tex_ + "\", \"RecordCreate(Paper) Insert(Owls) Save\")"});
+  const RunResult sent =
+      home_.Run({"--batch", "-e",
+                 "DdeExecute(qWin, \"" + tex_ + "\", \"RecordCreate(Paper) Insert(Owls) Save\")"});
   EXPECT_EQ(0, sent.Status) << sent.Err;
   EXPECT_EQ("s \"Owls\"\n", Call(topic_, "Request", "s", {"{Title}"}).Text);
   const RunResult missing = home_.Run({"--batch", "-e", "DdeExecute(Nobody, System, Save)"});
@@ -363,7 +370,8 @@ TEST_F(DataExchangeEndToEnd, AnotherInstanceReachesTheServerWithDdeExecute) {
   const RunResult ended = Terminate();
   EXPECT_EQ(0, ended.Status) << ended.Err;
   // Closed properly: the database opens for changes again, with both records.
-  const RunResult after = home_.Run({"--batch", "-e", "RecordCreate(Paper) Insert(Larks) Save", "papers.tex"});
+  const RunResult after =
+      home_.Run({"--batch", "-e", "RecordCreate(Paper) Insert(Larks) Save", "papers.tex"});
   EXPECT_EQ(0, after.Status) << after.Err;
   const RunResult found = home_.Run({"papers.tex", "owls"});
   EXPECT_EQ("1\tPaper\tOwls\n", found.Out) << found.Err;
@@ -385,7 +393,8 @@ TEST_F(DataExchangeEndToEnd, ADatabaseTopicThatIsNotOpenIsOpened) {
   EXPECT_EQ("s \"System\\t" + birds + "\\t" + tex_ + "\\t\"\n",
             Call(kSystemPath, "Request", "s", {"Topics"}).Text);
   // The client's database does not take the place of the active one.
-  EXPECT_EQ(0, Call(kSystemPath, "Execute", "s", {"RecordCreate(Paper) Insert(Gulls) Save"}).Status);
+  EXPECT_EQ(0,
+            Call(kSystemPath, "Execute", "s", {"RecordCreate(Paper) Insert(Gulls) Save"}).Status);
   EXPECT_EQ("s \"Gulls\"\n", Call(topic_, "Request", "s", {"{Title}"}).Text);
   const RunResult ended = Terminate();
   EXPECT_EQ(0, ended.Status) << ended.Err;
@@ -430,9 +439,8 @@ TEST_F(DataExchangeEndToEnd, TheClientNamesEachFailureOfTheServerItCalls) {
     ASSERT_GE(sd_bus_set_address(bus, bus_.Address().c_str()), 0);
     ASSERT_GE(sd_bus_set_bus_client(bus, 1), 0);
     ASSERT_GE(sd_bus_start(bus), 0);
-    ASSERT_GE(sd_bus_add_fallback(bus, nullptr, "/", AnswerWithError,
-                                  const_cast<char*>(c.ErrorName)),
-              0);
+    ASSERT_GE(
+        sd_bus_add_fallback(bus, nullptr, "/", AnswerWithError, const_cast<char*>(c.ErrorName)), 0);
     ASSERT_GE(sd_bus_request_name(bus, "org.example.Stubborn", 0), 0);
     const pid_t client =
         home_.Start({"--batch", "-e", "DdeExecute(org.example.Stubborn, System, Save)"});
@@ -443,8 +451,7 @@ TEST_F(DataExchangeEndToEnd, TheClientNamesEachFailureOfTheServerItCalls) {
     }
     sd_bus_flush_close_unref(bus);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.Message;
-    EXPECT_EQ(c.Message + "\n", ui_testing::ReadText(home_.Dir.Path / "stderr.txt"))
-        << c.ErrorName;
+    EXPECT_EQ(c.Message + "\n", ui_testing::ReadText(home_.Dir.Path / "stderr.txt")) << c.ErrorName;
   }
 }
 
