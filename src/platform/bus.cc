@@ -26,6 +26,8 @@ struct ServerState {
   BusIdle Idle = nullptr;
   std::vector<std::string> Names;
   bool Stop = false;
+  bool SignalsBlocked = false;
+  sigset_t SignalsBefore{};
 };
 
 ServerState& Server() {
@@ -176,9 +178,18 @@ bool StartBusServer(const std::string* services, std::size_t count, BusHandler h
                     BusIdle idle, BusTopicLister topics, std::string* error) {
   ServerState& st = Server();
   StopBusServer();
+  // The stop signals wait, blocked, for the loop to take them, so that a signal never cuts
+  // into start-up or a command; one that comes before the loop runs ends it at once.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGTERM);
+  sigaddset(&stop_signals, SIGINT);
+  sigprocmask(SIG_BLOCK, &stop_signals, &st.SignalsBefore);
+  st.SignalsBlocked = true;
   int r = sd_bus_open_user(&st.Bus);
   if (r < 0) {
     *error = std::string("cannot connect to the session bus: ") + std::strerror(-r);
+    StopBusServer();
     return false;
   }
   st.Handler = handler;
@@ -213,13 +224,6 @@ bool ServeBus() {
   ServerState& st = Server();
   if (st.Bus == nullptr) return false;
   st.Stop = false;
-  // The stop signals arrive through the loop, so that a signal never cuts into a command.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGTERM);
-  sigaddset(&stop_signals, SIGINT);
-  sigset_t before;
-  sigprocmask(SIG_BLOCK, &stop_signals, &before);
   bool ok = sd_event_new(&st.Event) >= 0 && sd_bus_attach_event(st.Bus, st.Event, 0) >= 0 &&
             sd_bus_set_exit_on_disconnect(st.Bus, 1) >= 0 &&
             sd_event_add_signal(st.Event, nullptr, SIGTERM, OnStopSignal, nullptr) >= 0 &&
@@ -234,7 +238,6 @@ bool ServeBus() {
   }
   sd_bus_detach_event(st.Bus);
   st.Event = sd_event_unref(st.Event);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
   return ok;
 }
 
@@ -257,6 +260,8 @@ void StopBusServer() {
   st.Names.clear();
   st.Handler = nullptr;
   st.Idle = nullptr;
+  if (st.SignalsBlocked) sigprocmask(SIG_SETMASK, &st.SignalsBefore, nullptr);
+  st.SignalsBlocked = false;
 }
 
 void DispatchWaitingBusCalls() {
