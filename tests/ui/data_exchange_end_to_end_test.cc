@@ -389,6 +389,7 @@ TEST_F(DataExchangeEndToEnd, ADatabaseTopicThatIsNotOpenIsOpened) {
   const std::string by_other_name = DatabasePath((home_.Work / "birds.txt").string());
   EXPECT_EQ("s \"Herons\"\n", Call(by_other_name, "Request", "s", {"{Title}"}).Text);
   EXPECT_TRUE(listener.Hear("Open", birds));
+  EXPECT_TRUE(listener.Hear("Activate", tex_));  // the user's database is active again
   // Windows in the order they were last active, the active one last.
   EXPECT_EQ("s \"System\\t" + birds + "\\t" + tex_ + "\\t\"\n",
             Call(kSystemPath, "Request", "s", {"Topics"}).Text);
