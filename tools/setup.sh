@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config python3 clang libclang-rt-14-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           libcairo2-dev libfontconfig-dev poppler-utils  # printing to PDF, and reading it back
+          libsystemd-dev dbus  # sd-bus for data exchange; dbus-daemon for its tests
           shapelib mscompress)  # independent writers of dBASE tables and SZDD files, for tests
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #include "commands/command_table.h"
 
+#include "commands/data_exchange_client.h"
 #include "commands/form_handlers.h"
 #include "commands/handlers.h"
 #include "commands/hit_list_handlers.h"
@@ -26,7 +27,7 @@ constexpr CommandRow kCommandTable[] = {
     {"Comfort", 1998, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
     {"CrossRef", 1305, handlers::CrossRef, 0, Owner::kHitLists},
     {"CrossReference", 1305, handlers::CrossRef, 0, Owner::kHitLists},
-    {"DdeExecute", -1, handlers::NotBuilt, kNotBuiltYet, Owner::kDataExchange},
+    {"DdeExecute", -1, handlers::DdeExecute, 0, Owner::kDataExchange},
     {"Dedupe", 1322, handlers::Dedupe, 0, Owner::kHitLists},
     {"DeleteMenu", -1, handlers::DeleteMenu, 0, Owner::kCommandLanguage},
     {"Drop", 1504, handlers::RecordDrop, 0, Owner::kRecords},

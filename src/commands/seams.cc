@@ -1,7 +1,7 @@
-// @-variables of the active database, and the data exchange advise loop, which answers what is
-// true while data exchange is missing.
+// @-variables of the active database, and the data exchange advise loop.
 #include "commands/seams.h"
 
+#include "commands/data_exchange.h"
 #include "commands/workspace.h"
 #include "storage/record_expression.h"
 
@@ -26,6 +26,6 @@ std::string ExpandAtVariable(std::string_view text) {
   return out;
 }
 
-void AdviseCommandRan(std::string_view) {}
+void AdviseCommandRan(std::string_view name) { NotifyCommand(name); }
 
 }  // namespace commands::seam

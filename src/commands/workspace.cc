@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/data_exchange.h"
 #include "commands/window_layouts.h"
 #include "storage/database_open.h"
 
@@ -22,7 +23,9 @@ void ActivateDatabase(const storage::Database* db) {
   auto it = std::find_if(databases.begin(), databases.end(),
                          [db](const auto& open) { return open.get() == db; });
   if (it == databases.end()) return;
+  if (it + 1 == databases.end()) return;  // already active
   std::rotate(it, it + 1, databases.end());
+  NotifyActivate(*databases.back());
 }
 
 storage::Database* AddDatabase(std::unique_ptr<storage::Database> db) {

@@ -13,6 +13,7 @@
 #include "search/char_values.h"
 #include "search/stopwords.h"
 #include "storage/checksum.h"
+#include "storage/database_events.h"
 #include "storage/database_seams.h"
 #include "storage/file_names.h"
 #include "storage/record_blocks.h"
@@ -200,6 +201,7 @@ bool CreateDatabase(Database* db, std::string_view path, OpenMode mode) {
   if ((file_flags & kCreateLocalButtonBar) != 0) (void)CreateLocalButtonBar(db);
   (void)definitions::LoadLocalDefinitions(*db);
   BuildInitialHitList(db);
+  ReportDatabaseEvent(*db, DatabaseEvent::kOpened, kNone);
   return true;
 }
 
@@ -280,11 +282,13 @@ bool OpenDatabase(Database* db, std::string_view path, OpenMode mode) {
     if (!CloseIndexFiles(db)) app::ShowMessage(app::kButtonOk, 357, {term_path});
   }
   if (platform::FileExists(DatabaseFilePath(db->Path, app::kExtCmd))) RunDatabaseCommandFile(db);
+  ReportDatabaseEvent(*db, DatabaseEvent::kOpened, kNone);
   return true;
 }
 
 bool CloseDatabase(Database* db) {
   if (IsClosed(*db)) return true;
+  ReportDatabaseEvent(*db, DatabaseEvent::kClosing, kNone);
   // Every step is tried whatever failed before it, so that as much as possible reaches the
   // disk; each failure has shown its message, and the result tells the caller.
   bool ok = SaveCurrentRecord(db);

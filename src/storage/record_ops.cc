@@ -16,6 +16,7 @@
 #include "search/record_terms.h"
 #include "storage/byte_order.h"
 #include "storage/database.h"
+#include "storage/database_events.h"
 #include "storage/database_seams.h"
 #include "storage/file_names.h"
 #include "storage/free_space.h"
@@ -319,9 +320,12 @@ bool LoadRecord(Database* db) {
   if (number == kNone) {
     EmptyRecord(db);
     DropSnapshot(db);
+    ReportDatabaseEvent(*db, DatabaseEvent::kRecordLoaded, kNone);
     return true;
   }
-  return LoadNumber(db, number);
+  if (!LoadNumber(db, number)) return false;
+  ReportDatabaseEvent(*db, DatabaseEvent::kRecordLoaded, number);
+  return true;
 }
 
 bool IsModified(const Database& db) {
@@ -394,6 +398,7 @@ bool SaveRecord(Database* db, bool validate) {
     if (answer == IndexLockAnswer::kYes) {
       const StoredRecord to_store = RecordToStore(*db);
       if (RewriteRecord(db, record.Number, to_store)) {
+        ReportDatabaseEvent(*db, DatabaseEvent::kRecordSaved, record.Number);
         if (search::Index* index = RecordIndex(db); index != nullptr) {
           const search::TermSet terms = StoredRecordTerms(*db, ShownRecord(*db));
           const search::TermSet& old_terms =
@@ -500,6 +505,7 @@ bool CreateRecord(Database* db, std::string_view type_or_template) {
     db->Record.State |= kRecordModified;
   }
   definitions::NoteRecordCreated(db->Record.TypeName);
+  ReportDatabaseEvent(*db, DatabaseEvent::kRecordCreated, number);
   return indexed;
 }
 
@@ -530,6 +536,7 @@ bool RecordDelete(Database* db) {
   }
   (void)SaveRecord(db, false);
   const bool deleted = DeleteOne(db, number);
+  if (deleted) ReportDatabaseEvent(*db, DatabaseEvent::kRecordDeleted, number);
   DropSnapshot(db);
   EmptyRecord(db);
   (void)LoadRecord(db);
@@ -547,7 +554,9 @@ bool HitListDelete(Database* db) {
   while (!hits->Entries.empty()) {
     const std::uint32_t number = hits->Entries.front() & ~search::kHitMarkBit;
     app::LogMessage(app::kLogProgress, kMsgDeleting, {static_cast<long>(hits->Entries.size())});
-    all = DeleteOne(db, number) && all;
+    const bool deleted = DeleteOne(db, number);
+    if (deleted) ReportDatabaseEvent(*db, DatabaseEvent::kRecordDeleted, number);
+    all = deleted && all;
   }
   DropSnapshot(db);
   EmptyRecord(db);

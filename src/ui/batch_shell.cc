@@ -119,7 +119,7 @@ bool ReportStart(const startup::StartReport& report) {
 
 }  // namespace
 
-int RunBatch(const ProgramOptions& options) {
+void InstallBatchHooks() {
   app::SetMessageBoxHook(BatchMessageBox);
   commands::ResetShell();  // no asking hooks: every dialog that asks counts as cancelled
   commands::Hooks().ShowInformation = [](std::string_view text) { WriteLine(stdout, text); };
@@ -128,6 +128,10 @@ int RunBatch(const ProgramOptions& options) {
   definitions::SetImportProgressHook(ImportProgress);
   // Ctrl-C also stops an export or a print run after the record it is on.
   commands::Hooks().EscapePending = [] { return platform::InterruptRequested(); };
+}
+
+int RunBatch(const ProgramOptions& options) {
+  InstallBatchHooks();
   platform::CatchInterrupt();
 
   startup::StartRequest request;

@@ -13,6 +13,10 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // a command line, file or start-up step failed
 inline constexpr int kExitUsage = 2;
 
+// Message boxes, information dialogs and typing as this shell has them; also what the headless
+// server uses.
+void InstallBatchHooks();
+
 // Starts up, runs the -e and -f steps in order (or, without steps, prints the hit list's overview
 // of the command line's database), shuts down, and returns the exit status.
 [[nodiscard]] int RunBatch(const ProgramOptions& options);

@@ -5,6 +5,7 @@
 
 #include "ui/batch_shell.h"
 #include "ui/program_options.h"
+#include "ui/serve_shell.h"
 
 int main(int argc, char** argv) {
   ui::ProgramOptions options;
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     std::fputs(ui::UsageText(), stdout);
     return ui::kExitOk;
   }
+  if (options.Serve) return ui::RunServer(options);
   return ui::RunBatch(options);
 }

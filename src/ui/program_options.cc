@@ -16,6 +16,8 @@ bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions* opti
         options_ended = true;
       } else if (arg == "--batch") {
         parsed.Batch = true;
+      } else if (arg == "--serve") {
+        parsed.Serve = true;
       } else if (arg == "--create") {
         parsed.Create = true;
       } else if (arg == "--info") {
@@ -63,6 +65,7 @@ const char* UsageText() {
          "  -e LINE    run LINE as a command line after start-up (repeatable)\n"
          "  -f FILE    run FILE as a command file (repeatable, in order with -e)\n"
          "  --batch    no interactive session: run, report and exit\n"
+         "  --serve    answer data exchange on the session bus until told to exit\n"
          "  --create   create DATABASE when it does not exist\n"
          "  --info     print the database information\n"
          "  -h, --help print this text\n";

@@ -18,6 +18,7 @@ struct ProgramOptions {
   bool Create = false;   // create DATABASE when it does not exist
   bool Info = false;     // print the database information
   bool Help = false;     // print the usage and exit
+  bool Serve = false;    // answer data exchange on the session bus until told to exit
   bool HasHome = false;  // "@" was given
   std::string Home;      // after '@' ("@DIR" or "@ DIR")
   std::string Database;

@@ -48,6 +48,7 @@ struct ProgramHome {
   // When set, no file of the run may grow past this many bytes: a full disk, for real. The
   // program sees the write fail (SIGXFSZ is ignored), as it would on a full disk.
   std::optional<rlim_t> FileSizeLimit;
+  std::vector<std::string> ExtraEnv;  // NAME=VALUE entries added to the environment
 
   ProgramHome() { std::filesystem::create_directories(Work); }
 
@@ -64,6 +65,7 @@ struct ProgramHome {
         "PATH=/usr/bin:/bin",
     };
     if (QWin) env.push_back("qWin=" + *QWin);
+    env.insert(env.end(), ExtraEnv.begin(), ExtraEnv.end());
     std::vector<std::string> argv_text = {ORVALION_BINARY};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;

@@ -7,9 +7,10 @@
 #include "app/startup/global_lists.h"
 #include "app/startup/home_directory.h"
 #include "app/startup/test_locking.h"
+#include "commands/active_record.h"
 #include "commands/button_bar.h"
 #include "commands/command_file.h"
-#include "commands/active_record.h"
+#include "commands/data_exchange_client.h"
 #include "commands/dispatcher.h"
 #include "commands/search_commands.h"
 #include "commands/shell_state.h"
@@ -142,6 +143,11 @@ void ShareListsWithValues() {
   values::SetGlossary(&Lists().Glossary.List.Block);
   values::SetNameLists(&Lists().Names.List.Block, &Lists().Ignore.List.Block);
   values::Services().ClipboardText = commands::ClipboardText;
+  values::Services().DdeRequest = commands::DdeRequestText;
+  values::Services().DdeExecute = [](std::string_view service, std::string_view topic,
+                                     std::string_view command) {
+    return commands::DdeExecuteText(service, topic, command).value_or(std::string());
+  };
 }
 
 }  // namespace
