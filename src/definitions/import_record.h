@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "definitions/field_type.h"
+#include "storage/checkpoint.h"
 
 namespace storage {
 struct Database;
@@ -81,6 +82,7 @@ struct ImportSession {
   std::string TemplateTypeName;  // as defined
   std::vector<ImportField> TemplateFields;
   bool HasTemplate = false;
+  storage::CheckpointTicker Checkpoints;  // the import's saves reach the disk every few thousand
 };
 
 // Prepares a session over `db` (counts its records).

@@ -15,6 +15,7 @@
 #include "storage/checksum.h"
 #include "storage/database_seams.h"
 #include "storage/file_names.h"
+#include "storage/open_mark.h"
 #include "storage/record_blocks.h"
 #include "storage/version.h"
 
@@ -199,6 +200,7 @@ bool CreateDatabase(Database* db, std::string_view path, OpenMode mode) {
   if ((file_flags & kCreateLocalButtonBar) != 0) (void)CreateLocalButtonBar(db);
   (void)definitions::LoadLocalDefinitions(*db);
   BuildInitialHitList(db);
+  SetOpenMark(db);
   return true;
 }
 
@@ -223,6 +225,7 @@ bool OpenDatabase(Database* db, std::string_view path, OpenMode mode) {
     Fail(db);
     return false;
   }
+  CheckOpenMark(db);
 
   if (version >= kVersionCharValuesInIndex) {
     LoadCharValuesFromIndex(db);
@@ -275,6 +278,7 @@ bool OpenDatabase(Database* db, std::string_view path, OpenMode mode) {
     ScanIndexFreeSpace(db);
   }
   if (IsShared(*db)) CloseIndexFiles(db);
+  SetOpenMark(db);
   if (platform::FileExists(DatabaseFilePath(db->Path, app::kExtCmd))) RunDatabaseCommandFile(db);
   return true;
 }
@@ -292,6 +296,7 @@ bool CloseDatabase(Database* db) {
     db->Header.ChildWidth = placement.Width;
     db->Header.ChildHeight = placement.Height;
     db->Header.ChildState = placement.State;
+    ClearOpenMark(db);
     if (!WriteHeader(db->Tex, &db->Header)) {
       app::ShowMessage(app::kButtonOk, 357, {db->Path});
       ok = false;

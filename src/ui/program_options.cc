@@ -18,6 +18,8 @@ bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions* opti
         parsed.Batch = true;
       } else if (arg == "--create") {
         parsed.Create = true;
+      } else if (arg == "--trust") {
+        parsed.Trust = true;
       } else if (arg == "--info") {
         parsed.Info = true;
       } else if (arg == "-h" || arg == "--help") {
@@ -65,6 +67,7 @@ const char* UsageText() {
          "  --batch    no interactive session: run, report and exit\n"
          "  --create   create DATABASE when it does not exist\n"
          "  --info     print the database information\n"
+         "  --trust    run the command files of databases not yet trusted, and trust them\n"
          "  -h, --help print this text\n";
 }
 

@@ -8,6 +8,7 @@
 #include "app/startup/home_directory.h"
 #include "app/startup/test_locking.h"
 #include "commands/command_file.h"
+#include "commands/database_command_file.h"
 #include "commands/active_record.h"
 #include "commands/dispatcher.h"
 #include "commands/search_commands.h"
@@ -112,6 +113,7 @@ void OpenCommandLineDatabase(const StartRequest& request, StartReport* report) {
   }
   app::AddRecentFile(report->DatabasePath);
   commands::OpenDatabases().push_back(std::move(db));
+  if (commands::CommandsPending()) (void)commands::RunPostedCommands();  // its command file
   const std::string search = platform::FromOsText(request.SearchText);
   if (!search.empty()) report->Search = RunStartupSearch(ActiveDatabase(), search);
 }
@@ -147,6 +149,7 @@ bool StartUp(const StartRequest& request, StartReport* report) {
   LoadGlobalLists(&Lists());
   commands::SetSaveEverythingElse(SaveGlobalFiles);
   commands::SetSynonymList(Lists().Synonyms.List.Block);
+  storage::SetDatabaseCommandFileHook(commands::RunTrustedDatabaseCommandFile);
   if ((settings.FileFlags & kFileFlagShared) != 0 && !TestLocking()) return false;
 
   RunStartupCommandFile(&out);
