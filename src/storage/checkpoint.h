@@ -11,7 +11,7 @@ namespace storage {
 
 struct Database;
 
-inline constexpr std::uint32_t kCheckpointRecords = 5000;
+inline constexpr std::uint32_t kCheckpointRecords = 50000;
 inline constexpr std::uint32_t kCheckpointMillis = 5000;
 
 // Writes back the index's cached blocks and flushes the tex, rot and index files to the disk.

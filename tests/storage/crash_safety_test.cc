@@ -13,6 +13,8 @@
 #include "record_test_fixture.h"
 #include "storage/checkpoint.h"
 #include "storage/open_mark.h"
+#include "storage/record_blocks.h"
+#include "storage/record_recovery.h"
 
 namespace storage {
 namespace {
@@ -168,6 +170,42 @@ TEST_F(CrashSafetyTest, CheckpointFlushesAndLeavesTheIndexWhole) {
   for (std::uint32_t i = 0; i < kCheckpointRecords + 1; ++i) CheckpointWhenDue(&db_, &ticker);
   EXPECT_LT(ticker.Records, kCheckpointRecords);
   ExpectIndexMatchesLiveRecords();
+}
+
+// Entries of the offset table lost (zeroed, or the file cut short): the walk over the record
+// file's blocks finds those records again and gives them free numbers; deleted blocks stay
+// deleted.
+TEST_F(CrashSafetyTest, LostOffsetsAreRecoveredFromTheRecordBlocks) {
+  for (const char* title : {"first", "second", "third", "fourth"}) {
+    ASSERT_NE(kNone, Create("Note"));
+    Edit("Title", title);
+    SaveAndReload();
+  }
+  db_.Record = CurrentRecord{};
+  ASSERT_TRUE(DeleteRecord(&db_, 3));  // "fourth" is deleted and must stay so
+  CloseAll();
+  {
+    std::string rot = ReadFileBytes(Path("records.rot"));
+    std::fill_n(rot.begin() + 4, 4, '\0');  // record 1 ("second")
+    rot.resize(8);                          // record 2 ("third"): the file was cut short
+    storage_test::WriteFileBytes(Path("records.rot"), rot);
+  }
+  OpenAll();
+  EXPECT_EQ(2u, FindLostRecords(db_).size());
+  const std::vector<std::uint32_t> recovered = RecoverLostRecords(&db_);
+  ASSERT_EQ((std::vector<std::uint32_t>{1, 2}), recovered);
+  EXPECT_TRUE(Logged(50));
+  EXPECT_TRUE(FindLostRecords(db_).empty());
+  const char* const expected[] = {"first", "second", "third"};
+  for (std::uint32_t n = 0; n < 3; ++n) {
+    const std::uint32_t number = n;
+    StoredRecord record;
+    RecordBuffer& buffer = SharedRecordBuffer();
+    ASSERT_TRUE(ReadRecordAt(db_.Tex, LookupRecordOffset(db_, number), &buffer));
+    ASSERT_TRUE(DecodeRecord(RecordBytes(buffer), {}, &record));
+    EXPECT_EQ(expected[n], record.Fields[0].Text);
+  }
+  EXPECT_EQ(3u, CountRecords(db_));
 }
 
 }  // namespace
