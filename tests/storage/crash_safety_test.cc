@@ -87,13 +87,13 @@ TEST_F(CrashSafetyTest, MarkStandsWhileOpenAndCleanCloseRestoresTheWord) {
 }
 
 // A child saves records one after another and reports each finished save through a pipe; it is
-// killed after a seeded number of them. The database then opens read-only with message 337, and
-// every reported record is there with its text; none is lost.
+// killed after a seeded number of them, twenty times. The database then opens read-only with
+// message 337, and every reported record is there with its text; none is lost.
 TEST_F(CrashSafetyTest, KilledWhileSavingLosesNoSavedRecord) {
   std::mt19937 random(1213);
   std::uniform_int_distribution<int> after(1, 120);
   std::uint32_t expected_total = 0;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 20; ++round) {
     CloseAll();
     const int stop_after = after(random);
     int fds[2];
