@@ -32,4 +32,6 @@ void RunTrustedDatabaseCommandFile(storage::Database* db) {
   PostCommandLine(kNoWindow, line);
 }
 
+void QueueReindex(storage::Database*) { PostCommandLine(kNoWindow, "FileReindex"); }
+
 }  // namespace commands

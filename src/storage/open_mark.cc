@@ -11,6 +11,8 @@ constexpr unsigned kMsgNotClosedProperly = 337;
 constexpr unsigned kMsgIndexDamaged = 339;
 constexpr unsigned kDiagMarkNotWritten = 62;  // the header could not be written
 
+ReindexRequestHook reindex_request = nullptr;
+
 bool WriteMark(Database* db, std::uint16_t mark) {
   db->Header.NormalClose = mark;
   if (!WriteHeader(db->Tex, &db->Header) || !platform::Flush(db->Tex)) {
@@ -27,13 +29,21 @@ void CheckOpenMark(Database* db) {
   if (mark != kMarkOpenForWriting && mark != kMarkIndexDamaged) return;
   // A program that has it open for writing now set the mark: nothing was left behind.
   if (mark == kMarkOpenForWriting && platform::IsOpenForWritingElsewhere(db->Tex)) return;
-  app::ShowMessage(app::kButtonOk,
-                   mark == kMarkIndexDamaged ? kMsgIndexDamaged : kMsgNotClosedProperly,
-                   {db->Path});
   db->Flags |= kDbReadOnly;
+  if (mark == kMarkOpenForWriting) {
+    const std::uint32_t style = app::kButtonYes | app::kButtonNo | app::kDefaultSecond;
+    if (app::ShowMessage(style, kMsgNotClosedProperly, {db->Path}) == app::kButtonYes &&
+        reindex_request != nullptr) {
+      reindex_request(db);
+    }
+  } else {
+    app::ShowMessage(app::kButtonOk, kMsgIndexDamaged, {db->Path});
+  }
   // Told already: a search that meets the damage again fails without saying it twice.
   if (mark == kMarkIndexDamaged) db->IndexDamageShown = true;
 }
+
+void SetReindexRequestHook(ReindexRequestHook hook) { reindex_request = hook; }
 
 void SetOpenMark(Database* db) {
   if (IsClosed(*db) || IsReadOnly(*db) || IsShared(*db)) return;

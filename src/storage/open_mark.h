@@ -16,8 +16,11 @@ inline constexpr std::uint16_t kMarkIndexDamaged = 0x4944;    // "DI"
 
 // At open, after the header is read and before the mode chooses how the other files open: a
 // mark left behind shows message 337 (not closed properly) or 339 (index damaged) and makes the
-// database read-only.
+// database read-only. Message 337 offers the reindex (Yes and No, No the default): Yes hands the
+// database to the reindex hook, which runs it once the open is done.
 void CheckOpenMark(Database* db);
+using ReindexRequestHook = void (*)(Database* db);
+void SetReindexRequestHook(ReindexRequestHook hook);
 // After a create or open in normal mode succeeded: stores the mark and flushes the header to the
 // disk. A header that cannot be written leaves the database unmarked (diagnostic code logged).
 void SetOpenMark(Database* db);

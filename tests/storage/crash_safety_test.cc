@@ -24,6 +24,8 @@ using storage_test::Messages;
 using storage_test::ReadFileBytes;
 using storage_test::RecordTest;
 
+Database* g_reindex_asked = nullptr;
+
 class CrashSafetyTest : public RecordTest {
  protected:
   TexHeader HeaderOnDisk() const {
@@ -142,6 +144,16 @@ TEST_F(CrashSafetyTest, KilledWhileSavingLosesNoSavedRecord) {
       EXPECT_EQ("round " + std::to_string(round) + " record " + std::to_string(i),
                 record.Fields[0].Text);
     }
+    ASSERT_TRUE(CloseDatabase(&after_crash));
+    // Yes to the offer hands the database to the reindex; it stays read-only until then.
+    Messages() = MessageLog{};
+    Reply(app::kButtonYes);
+    g_reindex_asked = nullptr;
+    SetReindexRequestHook([](Database* db) { g_reindex_asked = db; });
+    ASSERT_TRUE(OpenDatabase(&after_crash, tex_, OpenMode::kNormal));
+    SetReindexRequestHook(nullptr);
+    EXPECT_EQ(&after_crash, g_reindex_asked);
+    EXPECT_TRUE(IsReadOnly(after_crash));
     ASSERT_TRUE(CloseDatabase(&after_crash));
     // Until a reindex exists here, the test clears the mark itself to go on writing.
     {

@@ -21,6 +21,7 @@
 #include "storage/database_open.h"
 #include "storage/database_seams.h"
 #include "storage/file_names.h"
+#include "storage/open_mark.h"
 #include "values/case_table.h"
 #include "values/intl_settings.h"
 
@@ -150,6 +151,7 @@ bool StartUp(const StartRequest& request, StartReport* report) {
   commands::SetSaveEverythingElse(SaveGlobalFiles);
   commands::SetSynonymList(Lists().Synonyms.List.Block);
   storage::SetDatabaseCommandFileHook(commands::RunTrustedDatabaseCommandFile);
+  storage::SetReindexRequestHook(commands::QueueReindex);
   if ((settings.FileFlags & kFileFlagShared) != 0 && !TestLocking()) return false;
 
   RunStartupCommandFile(&out);
