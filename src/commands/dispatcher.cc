@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "app/show_message.h"
 #include "commands/argument_reader.h"
+#include "commands/command_checkpoint.h"
 #include "commands/handlers.h"
 #include "commands/seams.h"
 #include "values/case_table.h"
@@ -173,7 +174,8 @@ int RunCommandLine(std::string_view text) {
   std::size_t end = text.size();
   while (end > start && (IsCommandWhiteSpace(text[end - 1]) || text[end - 1] == ']')) --end;
   if (quiet) ++app::Quiet().Count;
-  const int result = RunCommands(text.substr(start, end - start));
+  int result = RunCommands(text.substr(start, end - start));
+  if (!CheckpointOpenDatabases()) result = 0;
   // Quiet(0) inside the line may already have ended the quiet: never go below zero, or the next
   // bracketed line would not be quiet.
   if (quiet && app::Quiet().Count > 0) --app::Quiet().Count;
@@ -193,6 +195,7 @@ bool RunMenuCommand(std::int32_t menu_id) {
   const CommandResult result = CallHandler(*row);
   ClearSlots();
   if (result != CommandResult::kDone) RecordHandlerFailure(*row, result, failures_before);
+  (void)CheckpointOpenDatabases();
   --st.Depth;
   RefreshStatusBar();
   return true;

@@ -336,6 +336,7 @@ bool FinishRecord(ImportSession* session, ImportRecord* record) {
   InsertIntoHitList(db, number);
   ++session->Records;
   ++session->Count;
+  storage::CheckpointWhenDue(session->Db, &session->Checkpoints);
   app::LogMessage(app::kLogRecords, kMsgRecordImported,
                   {static_cast<long>(number), static_cast<int>(stored.Fields.size())});
   *record = ImportRecord{};

@@ -13,6 +13,7 @@
 
 #include "definitions/field_type.h"
 #include "definitions/import_report.h"
+#include "storage/checkpoint.h"
 
 namespace storage {
 struct Database;
@@ -86,6 +87,7 @@ struct ImportSession {
   std::string TemplateTypeName;  // as defined
   std::vector<ImportField> TemplateFields;
   bool HasTemplate = false;
+  storage::CheckpointTicker Checkpoints;  // the import's saves reach the disk every few thousand
 };
 
 // Prepares a session over `db` (counts its records).

@@ -159,6 +159,8 @@ bool SetFileSize(const File& file, std::uint64_t size) {
 
 bool Flush(const File& file) { return fdatasync(file.Fd) == 0; }
 
+bool IsOpenForWritingElsewhere(const File& file) { return HeldByOthers(file.Fd, kHasWrite); }
+
 bool Close(File* file) {
   if (file->Fd < 0) return true;
   const int fd = std::exchange(file->Fd, -1);

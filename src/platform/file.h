@@ -64,6 +64,8 @@ struct File {  // owns one descriptor; move-only
 [[nodiscard]] bool SetFileSize(const File& file, std::uint64_t size);
 // Asks the system to put the file's data on the disk.
 [[nodiscard]] bool Flush(const File& file);
+// True when another open of the file holds it with write access (another program writing it).
+[[nodiscard]] bool IsOpenForWritingElsewhere(const File& file);
 // Closes the file; true when the descriptor closed cleanly. A closed File is no longer open.
 bool Close(File* file);
 

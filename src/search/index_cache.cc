@@ -5,6 +5,7 @@
 
 #include "app/activity_log.h"
 #include "platform/system.h"
+#include "search/index_damage.h"
 #include "search/index_diagnostics.h"
 #include "search/index_disk_full.h"
 
@@ -57,6 +58,7 @@ int CachedBlock(BlockCache* cache, const TermFile& file, std::uint16_t number, i
   if (number != 0 && cache->SlotOf[number] >= 0) return cache->SlotOf[number];
   if (number == 0 || number >= file.BlockCount) {
     app::LogDiagnostic(kDiagTermLinkDamaged, number);
+    NoteIndexDamage(file.File);
     return -1;
   }
   int index = FreeSlot(cache, file, keep_slot);
@@ -69,6 +71,7 @@ int CachedBlock(BlockCache* cache, const TermFile& file, std::uint16_t number, i
   ++cache->Reads;
   if (!ValidTermBlock(slot.Bytes)) {
     app::LogDiagnostic(kDiagTermBlockDamaged, number);
+    NoteIndexDamage(file.File);
     return -1;
   }
   slot.Block = number;

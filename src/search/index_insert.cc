@@ -10,6 +10,7 @@
 
 #include "app/activity_log.h"
 #include "search/index_cursor.h"
+#include "search/index_damage.h"
 #include "search/index_diagnostics.h"
 #include "search/index_keys.h"
 #include "search/index_walk.h"
@@ -53,6 +54,7 @@ bool LocalSplit(Index* index, int table, std::string_view key, std::uint16_t blo
   for (std::uint32_t i = start; i < start + run; ++i) {
     if (t.Directory[i] != block) {
       app::LogDiagnostic(kDiagDirectoryDamaged, block);
+      NoteIndexDamage(index->Terms.File);
       return false;
     }
   }
@@ -169,6 +171,7 @@ int InsertKey(Index* index, int table, std::string_view key, std::uint32_t value
     bool split = false;
     if (depth > t.Depth) {
       app::LogDiagnostic(kDiagDirectoryDamaged, block);
+      NoteIndexDamage(index->Terms.File);
     } else if (depth == kMaxDepth) {
       split = OverflowSplit(index, table, key, slot, block, &block);
     } else {

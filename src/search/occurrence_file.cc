@@ -5,6 +5,7 @@
 
 #include "app/activity_log.h"
 #include "search/index_bytes.h"
+#include "search/index_damage.h"
 #include "search/index_diagnostics.h"
 #include "search/index_disk_full.h"
 #include "search/occurrence_block.h"
@@ -41,6 +42,12 @@ bool Fail(unsigned code, std::uint32_t offset) {
   return false;
 }
 
+// A block in use that fails its checks: the index is damaged, not merely unreadable.
+bool Damaged(const OccurrenceFile& occ, unsigned code, std::uint32_t offset) {
+  NoteIndexDamage(occ.File);
+  return Fail(code, offset);
+}
+
 // Reads and checks a block in use. With `append` (a record number), a list whose numbers all lie
 // below it is not decoded: *appended receives the list bytes with the number added, and
 // block->Numbers stays empty. Records are mostly indexed in ascending order, so this keeps adding
@@ -50,17 +57,17 @@ bool LoadBlock(const OccurrenceFile& occ, std::uint32_t offset, LoadedBlock* blo
   std::uint64_t size = 0;
   if (!PagedFileSize(&occ.Pages, occ.File, &size)) return Fail(kDiagOccurrenceRead, offset);
   if (std::uint64_t{offset} + kOccurrenceHeaderSize > size) {
-    return Fail(kDiagOccurrencePastEnd, offset);
+    return Damaged(occ, kDiagOccurrencePastEnd, offset);
   }
   std::array<std::uint8_t, kOccurrenceHeaderSize> head{};
   if (!PagedRead(&occ.Pages, occ.File, offset, head)) return Fail(kDiagOccurrenceRead, offset);
   OccurrenceHeader header = DecodeOccurrenceHeader(head);
-  if (header.Used == 0) return Fail(kDiagOccurrenceFree, offset);
+  if (header.Used == 0) return Damaged(occ, kDiagOccurrenceFree, offset);
   if (header.Used < kOccurrenceHeaderSize || header.Capacity < header.Used) {
-    return Fail(kDiagOccurrenceDamaged, offset);
+    return Damaged(occ, kDiagOccurrenceDamaged, offset);
   }
   if (std::uint64_t{offset} + header.Capacity > size) {
-    return Fail(kDiagOccurrencePastEnd, offset);
+    return Damaged(occ, kDiagOccurrencePastEnd, offset);
   }
   std::vector<std::uint8_t> list(header.Used - kOccurrenceHeaderSize);
   if (!PagedRead(&occ.Pages, occ.File, offset + kOccurrenceHeaderSize, list)) {
@@ -74,7 +81,7 @@ bool LoadBlock(const OccurrenceFile& occ, std::uint32_t offset, LoadedBlock* blo
   }
   std::vector<std::uint32_t> numbers;
   if (!DecodeOccurrenceList(list, header.Packed, &numbers) || numbers.empty()) {
-    return Fail(kDiagOccurrenceDamaged, offset);
+    return Damaged(occ, kDiagOccurrenceDamaged, offset);
   }
   block->Offset = offset;
   block->Header = header;

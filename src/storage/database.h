@@ -60,6 +60,11 @@ struct Database {
   search::HitList Hits;  // the current hit list; its hit words hash through CharValues
   search::HitListStack HitStack;  // earlier hit lists; emptied when the database closes
   std::uint32_t LocalDefinitionsChecksum = 0;  // taken at open, for the change test at close
+  // The header's Normal Close word as found at open; a clean close writes it back over the
+  // "open for writing" mark (OpenMarkSet while the mark stands in the file).
+  std::uint16_t NormalCloseAtOpen = 0;
+  bool OpenMarkSet = false;
+  bool IndexDamageShown = false;  // the damaged index was reported; read-only since
   CurrentRecord Record;                        // the record shown; empty when none
   // The hit list the record operations step through and change; owned by the database window.
   search::HitList* HitList = nullptr;

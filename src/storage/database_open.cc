@@ -16,6 +16,7 @@
 #include "storage/database_events.h"
 #include "storage/database_seams.h"
 #include "storage/file_names.h"
+#include "storage/open_mark.h"
 #include "storage/record_blocks.h"
 #include "storage/version.h"
 
@@ -201,6 +202,7 @@ bool CreateDatabase(Database* db, std::string_view path, OpenMode mode) {
   if ((file_flags & kCreateLocalButtonBar) != 0) (void)CreateLocalButtonBar(db);
   (void)definitions::LoadLocalDefinitions(*db);
   BuildInitialHitList(db);
+  SetOpenMark(db);
   ReportDatabaseEvent(*db, DatabaseEvent::kOpened, kNone);
   return true;
 }
@@ -226,6 +228,7 @@ bool OpenDatabase(Database* db, std::string_view path, OpenMode mode) {
     Fail(db);
     return false;
   }
+  CheckOpenMark(db);
 
   if (version >= kVersionCharValuesInIndex) {
     LoadCharValuesFromIndex(db);
@@ -277,6 +280,7 @@ bool OpenDatabase(Database* db, std::string_view path, OpenMode mode) {
     (void)ScanFreeSpace(db);
     ScanIndexFreeSpace(db);
   }
+  SetOpenMark(db);
   if (IsShared(*db)) {
     const std::string term_path = db->Index.Paths.Term;
     if (!CloseIndexFiles(db)) app::ShowMessage(app::kButtonOk, 357, {term_path});
@@ -301,6 +305,7 @@ bool CloseDatabase(Database* db) {
     db->Header.ChildWidth = placement.Width;
     db->Header.ChildHeight = placement.Height;
     db->Header.ChildState = placement.State;
+    ClearOpenMark(db);
     if (!WriteHeader(db->Tex, &db->Header)) {
       app::ShowMessage(app::kButtonOk, 357, {db->Path});
       ok = false;

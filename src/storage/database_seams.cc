@@ -98,7 +98,13 @@ void CloseLockFile(Database* db) {
 
 bool CurrentWindowPlacement(const Database&, WindowPlacementData*) { return false; }
 bool ActivateOpenDatabase(std::string_view) { return false; }
-void RunDatabaseCommandFile(Database*) {}
+namespace {
+DatabaseCommandFileHook command_file_hook = nullptr;
+}  // namespace
+void SetDatabaseCommandFileHook(DatabaseCommandFileHook hook) { command_file_hook = hook; }
+void RunDatabaseCommandFile(Database* db) {
+  if (command_file_hook != nullptr) command_file_hook(db);
+}
 
 void SetPasswordPromptHook(PasswordPromptHook hook) { password_prompt = hook; }
 bool AskPassword(std::string* text) { return password_prompt != nullptr && password_prompt(text); }

@@ -51,6 +51,8 @@ void CloseLockFile(Database* db);                 // locking fills this
 // false when no window has it. The shell fills this.
 [[nodiscard]] bool ActivateOpenDatabase(std::string_view path);
 void RunDatabaseCommandFile(Database* db);  // the command language fills this: run the cmd file
+using DatabaseCommandFileHook = void (*)(Database* db);
+void SetDatabaseCommandFileHook(DatabaseCommandFileHook hook);
 
 // The "Verify Password" input dialog (prompt "&Password:", 11 characters); false when cancelled.
 // The shell installs the dialog; without one the prompt counts as cancelled.

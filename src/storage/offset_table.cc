@@ -16,6 +16,7 @@ namespace {
 constexpr std::size_t kBlockBytes = kOffsetBlockEntries * 4;
 constexpr std::size_t kDirectChunk = 512;  // bytes read at a time when walking the file
 constexpr unsigned kDiagWriteBackFull = 47;
+constexpr unsigned kDiagEntryNotWritten = 48;  // an entry held in memory did not reach its file
 
 bool InMemory(const Database& db) { return !db.Offsets.Direct; }
 
@@ -61,6 +62,17 @@ bool LoadBlocks(Database* db) {
   return true;
 }
 
+// A table held in memory also writes each changed entry to its file at once, so that a crash
+// loses no saved record; lookups still come from memory. A failed write is logged and left to the
+// write-back at close.
+void WriteThrough(const Database& db, std::uint32_t number, std::uint32_t offset) {
+  std::array<std::uint8_t, 4> bytes{};
+  Store32(bytes.data(), offset);
+  if (!platform::WriteAt(db.Rot, std::uint64_t{number} * 4, bytes)) {
+    app::LogDiagnostic(kDiagEntryNotWritten, number);
+  }
+}
+
 std::uint32_t* MemoryEntry(Database* db, std::uint32_t number) {
   const std::uint32_t k = number / kOffsetBlockEntries;
   if (k >= db->Offsets.Blocks.size()) return nullptr;
@@ -91,6 +103,7 @@ bool SetRecordOffset(Database* db, std::uint32_t number, std::uint32_t offset) {
     if (entry == nullptr) return false;
     *entry = offset;
     if (offset == 0 && number < db->Offsets.FreeHint) db->Offsets.FreeHint = number;
+    WriteThrough(*db, number, offset);
     return true;
   }
   return WriteEntry(*db, number, offset);
@@ -112,6 +125,7 @@ std::uint32_t AllocateRecordNumber(Database* db, std::uint32_t offset) {
         if (blocks[k][i] == 0) {
           blocks[k][i] = offset;
           db->Offsets.FreeHint = k * kOffsetBlockEntries + i + 1;
+          WriteThrough(*db, k * kOffsetBlockEntries + i, offset);
           return k * kOffsetBlockEntries + i;
         }
       }
@@ -120,6 +134,7 @@ std::uint32_t AllocateRecordNumber(Database* db, std::uint32_t offset) {
     blocks.emplace_back(kOffsetBlockEntries, 0).front() = offset;
     const auto number = static_cast<std::uint32_t>(blocks.size() - 1) * kOffsetBlockEntries;
     db->Offsets.FreeHint = number + 1;
+    WriteThrough(*db, number, offset);
     return number;
   }
   std::uint64_t free_number = kNone;

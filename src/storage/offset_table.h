@@ -1,7 +1,8 @@
 // The record offset table (rot file): entry n, at byte 4n, holds the tex-file offset of record
 // n, little-endian; 0 means the number is free. In normal mode the table is held in memory in
-// blocks of 1024 entries and written back at close; read-only and shared databases go to the
-// file for every lookup and change (shared mode flushes each change so other users see it).
+// blocks of 1024 entries; each change is also written to the file at once (a crash must lose no
+// saved record) and the blocks are written back whole at close. Read-only and shared databases go
+// to the file for every lookup and change (shared mode flushes each change so other users see it).
 #pragma once
 
 #include <cstdint>

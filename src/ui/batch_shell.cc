@@ -8,7 +8,9 @@
 #include "app/show_message.h"
 #include "app/startup/hit_overview.h"
 #include "app/startup/startup.h"
+#include "app/trusted_databases.h"
 #include "commands/active_record.h"
+#include "commands/command_checkpoint.h"
 #include "commands/command_file.h"
 #include "commands/dispatcher.h"
 #include "commands/shell_state.h"
@@ -133,6 +135,7 @@ void InstallBatchHooks() {
 int RunBatch(const ProgramOptions& options) {
   InstallBatchHooks();
   platform::CatchInterrupt();
+  app::SetTrustAll(options.Trust);
 
   startup::StartRequest request;
   if (options.HasHome) request.Home = options.Home;
@@ -146,6 +149,8 @@ int RunBatch(const ProgramOptions& options) {
   if (!startup::StartUp(request, &report)) return kExitFailed;
 
   bool ok = ReportStart(report);
+  // The command-line search may have found the index damaged.
+  if (!commands::CheckpointOpenDatabases()) ok = false;
   const bool search_usable = report.Search != startup::SearchOutcome::kNotBuilt &&
                              report.Search != startup::SearchOutcome::kFailed;
   storage::Database* db = report.Database == startup::DatabaseOutcome::kOpened ||

@@ -20,6 +20,8 @@ bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions* opti
         parsed.Serve = true;
       } else if (arg == "--create") {
         parsed.Create = true;
+      } else if (arg == "--trust") {
+        parsed.Trust = true;
       } else if (arg == "--info") {
         parsed.Info = true;
       } else if (arg == "-h" || arg == "--help") {
@@ -68,6 +70,7 @@ const char* UsageText() {
          "  --serve    answer data exchange on the session bus until told to exit\n"
          "  --create   create DATABASE when it does not exist\n"
          "  --info     print the database information\n"
+         "  --trust    run the command files of databases not yet trusted, and trust them\n"
          "  -h, --help print this text\n";
 }
 

@@ -16,6 +16,7 @@ struct ScriptStep {
 struct ProgramOptions {
   bool Batch = false;
   bool Create = false;   // create DATABASE when it does not exist
+  bool Trust = false;    // run untrusted databases' command files without asking
   bool Info = false;     // print the database information
   bool Help = false;     // print the usage and exit
   bool Serve = false;    // answer data exchange on the session bus until told to exit

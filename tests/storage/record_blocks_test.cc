@@ -289,16 +289,18 @@ TEST_F(DiskFullTest, MovingRewriteKeepsTheRecordWhenCancelled) {
 TEST_F(DiskFullTest, OffsetTableWriteBackAtClose) {
   for (int i = 0; i < 1100; ++i) Add(Sized(1));  // two blocks of the table
   const std::string rot = Path("db.rot");
+  // Each entry reached the file at its save; the write-back of whole blocks at close is what
+  // meets the full disk.
   const std::uint64_t rot_size = storage_test::ReadFileBytes(rot).size();
-  ASSERT_EQ(4096u, rot_size);
-  EXPECT_EQ(0, InChild(4096 + 100, [&] {
+  ASSERT_EQ(1100u * 4, rot_size);
+  EXPECT_EQ(0, InChild(rot_size + 100, [&] {
               int failures = 0;
               Reply(app::kButtonCancel);
               failures += CloseDatabase(&db_);  // false: the second block was abandoned
               failures += !Logged(47);
               // The disk-full question, then what its Cancel cost.
               failures += Shown().size() != 2 || Shown()[1] != "Cannot write to '" + rot + "'.";
-              failures += storage_test::ReadFileBytes(rot).size() != 4096;
+              failures += storage_test::ReadFileBytes(rot).size() != rot_size;
               return failures;
             }));
 }

@@ -11,6 +11,7 @@
 #include "commands/button_bar.h"
 #include "commands/command_file.h"
 #include "commands/data_exchange_client.h"
+#include "commands/database_command_file.h"
 #include "commands/dispatcher.h"
 #include "commands/search_commands.h"
 #include "commands/shell_state.h"
@@ -24,6 +25,7 @@
 #include "storage/database_open.h"
 #include "storage/database_seams.h"
 #include "storage/file_names.h"
+#include "storage/open_mark.h"
 #include "values/case_table.h"
 #include "values/expression.h"
 #include "values/glossary.h"
@@ -120,6 +122,7 @@ void OpenCommandLineDatabase(const StartRequest& request, StartReport* report) {
   }
   app::AddRecentFile(report->DatabasePath);
   commands::OpenDatabases().push_back(std::move(db));
+  if (commands::CommandsPending()) (void)commands::RunPostedCommands();  // its command file
   const std::string search = platform::FromOsText(request.SearchText);
   if (!search.empty()) {
     report->Search = RunStartupSearch(ActiveDatabase(), search, request.SearchKeepsEmpty);
@@ -172,6 +175,8 @@ bool StartUp(const StartRequest& request, StartReport* report) {
   commands::SetSaveEverythingElse(SaveGlobalFiles);
   commands::SetSynonymList(Lists().Synonyms.List.Block);
   ShareListsWithValues();
+  storage::SetDatabaseCommandFileHook(commands::RunTrustedDatabaseCommandFile);
+  storage::SetReindexRequestHook(commands::QueueReindex);
   if ((settings.FileFlags & kFileFlagShared) != 0 && !TestLocking()) return false;
 
   // The main window's bar: read now, so that its mouse lines reach the settings.

@@ -1,0 +1,61 @@
+#include "storage/checkpoint.h"
+
+#include "app/activity_log.h"
+#include "app/show_message.h"
+#include "platform/system.h"
+#include "search/index_damage.h"
+#include "storage/database.h"
+#include "storage/open_mark.h"
+
+namespace storage {
+namespace {
+
+constexpr unsigned kMsgIndexDamaged = 339;
+constexpr unsigned kDiagCheckpointFailed = 49;  // a checkpoint's write or flush failed
+
+}  // namespace
+
+bool Checkpoint(Database* db) {
+  if (IsClosed(*db) || IsReadOnly(*db)) return true;
+  bool ok = platform::Flush(db->Tex) && platform::Flush(db->Rot);
+  search::Index& index = db->Index;
+  // In shared mode the index is open only under the index lock, which flushes it on release.
+  if (!IsShared(*db) && search::IsIndexOpen(index) && index.Mode != search::IndexMode::kReadOnly) {
+    if (!search::FlushIndex(&index) || !platform::Flush(index.Terms.File) ||
+        !platform::Flush(index.DirectoryFile) || !platform::Flush(index.Occurrences.File)) {
+      ok = false;
+    }
+  }
+  if (!ok) app::LogDiagnostic(kDiagCheckpointFailed);
+  return ok;
+}
+
+void CheckpointWhenDue(Database* db, CheckpointTicker* ticker) {
+  const std::uint32_t now = platform::TickCount();
+  if (!ticker->Started) {
+    ticker->Started = true;
+    ticker->Since = now;
+  }
+  ++ticker->Records;
+  if (ticker->Records < kCheckpointRecords && now - ticker->Since < kCheckpointMillis) return;
+  (void)Checkpoint(db);
+  ticker->Records = 0;
+  ticker->Since = platform::TickCount();
+}
+
+bool ReportIndexDamage(Database* db) {
+  if (IsClosed(*db) || !search::TakeIndexDamage(db->Index)) return false;
+  if (db->IndexDamageShown) return true;
+  db->IndexDamageShown = true;
+  app::ShowMessage(app::kButtonOk, kMsgIndexDamaged, {db->Path});
+  // Nothing more goes into an index that gives wrong answers, and no record changes that it
+  // could not follow: the database stays read-only until it is reindexed.
+  SetIndexDamagedMark(db);
+  db->Index.Mode = search::IndexMode::kReadOnly;
+  db->Index.Terms.ReadOnly = true;
+  db->Index.Occurrences.ReadOnly = true;
+  db->Flags |= kDbReadOnly;
+  return true;
+}
+
+}  // namespace storage
