@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config python3 clang libclang-rt-14-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          shapelib mscompress)  # independent writers of dBASE tables and SZDD files, for tests
+          shapelib mscompress  # independent writers of dBASE tables and SZDD files, for tests
+          qt6-base-dev xvfb xauth)  # the desktop shell, and its screenshot under a virtual display
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

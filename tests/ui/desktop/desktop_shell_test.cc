@@ -1,0 +1,366 @@
+// The desktop shell driven as a user drives it: keys and clicks on the frame, the search box, the
+// record view and the dialogs; each case then checks what the core holds. The sample database
+// (the three hundred books of sample/books.tsv) is made afresh for every case.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/activity_log.h"
+#include "app/settings.h"
+#include "app/startup/startup.h"
+#include "commands/dispatcher.h"
+#include "commands/workspace.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "storage/offset_table.h"
+#include "storage/record_seams.h"
+#include "support/temp_dir.h"
+#include "ui/desktop/code_page_text.h"
+#include "ui/desktop/desktop_shell.h"
+#include "ui/desktop/field_edit.h"
+#include "ui/desktop/main_window.h"
+#include "ui/desktop/record_view.h"
+#include "ui/desktop/search_box.h"
+#include "values/case_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kSampleRecords = 300;
+
+// The owner of the watches of the running case: a case that fails leaves none behind.
+QObject*& Watches() {
+  static QObject* watches = nullptr;
+  return watches;
+}
+
+// Runs `act` on the modal widget of type T once one is up, polling from the event loop (so it
+// also runs inside a dialog's own loop); `act` returns false to be asked again later.
+template <typename T>
+void WhenModal(std::function<bool(T*)> act) {
+  auto* timer = new QTimer(Watches());
+  timer->setInterval(0);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+    T* widget = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (widget == nullptr || !widget->isVisible() || !act(widget)) return;
+    timer->stop();
+    timer->deleteLater();
+  });
+  timer->start();
+}
+
+// Types a line into the Input Command dialog and accepts it.
+void AnswerInputCommand(const std::string& line) {
+  WhenModal<QInputDialog>([line](QInputDialog* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>();
+    QTest::keyClicks(edit, QString::fromStdString(line));
+    QTest::keyClick(edit, Qt::Key_Return);
+    return true;
+  });
+}
+
+// Clicks the message box's button `bit` and remembers the box's text.
+void AnswerMessage(std::uint32_t bit, QString* text) {
+  WhenModal<QMessageBox>([bit, text](QMessageBox* box) {
+    *text = box->text();
+    auto* button = box->findChild<QPushButton*>(QStringLiteral("button%1").arg(bit));
+    if (button == nullptr) return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+  });
+}
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir_.Path.empty());
+    fs::create_directories(Work());
+    fs::create_directories(Home());
+    for (const char* name : {"Orvalion.def", "stopword.lst"}) {
+      fs::copy_file(fs::path(ORVALION_SOURCE_DIR) / "sample" / name, fs::path(Home()) / name);
+    }
+    setenv("XDG_CONFIG_HOME", dir_.File("config").c_str(), 1);
+    setenv("XDG_STATE_HOME", dir_.File("state").c_str(), 1);
+    unsetenv("qWin");
+    saved_cwd_ = platform::CurrentDirectory();
+    ASSERT_TRUE(platform::ChangeDirectory(Work()));
+    Watches() = new QObject;
+    MakeSampleDatabase();
+    Start(Database());
+  }
+
+  void TearDown() override {
+    delete Watches();
+    Watches() = nullptr;
+    Stop();
+    (void)platform::ChangeDirectory(saved_cwd_);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_STATE_HOME");
+  }
+
+  static void Reset() {
+    startup::ResetStartupState();
+    commands::ResetDispatcher();
+    app::ResetSettings();
+    app::LogOff();
+    values::SelectCaseTables(1252);
+    platform::SetSystemCodePage(1252);
+  }
+
+  // Starts the shell as `orvalion-desktop @HOME DATABASE` does and waits for its frame.
+  void Start(const std::string& database) {
+    Reset();
+    ui::ProgramOptions options;
+    options.HasHome = true;
+    options.Home = Home();
+    options.Database = database;
+    startup::StartReport report;
+    frame_ = desktop::StartDesktop(options, &report);
+    ASSERT_NE(frame_, nullptr);
+    frame_->show();
+    Activate();
+  }
+
+  // The frame becomes the active window again, as the window system makes it when a dialog
+  // closes (the offscreen platform leaves no window active then).
+  void Activate() {
+    frame_->activateWindow();
+    if (!QTest::qWaitForWindowActive(frame_.get(), 200)) QApplication::setActiveWindow(frame_.get());
+    ASSERT_TRUE(frame_->isActiveWindow());
+  }
+
+  // Closes the frame as the user does, which shuts the program down.
+  void Stop() {
+    if (frame_ != nullptr) {
+      frame_->close();
+      frame_.reset();
+    }
+    desktop::RemoveHooks();
+    Reset();
+  }
+
+  void MakeSampleDatabase() {
+    Start("");
+    ASSERT_EQ(1, commands::RunCommandLine("FileNew(\"" + Database() + "\")"));
+    ASSERT_EQ(1, commands::RunCommandLine(ImportLine()));
+    Stop();
+  }
+
+  static std::string ImportLine() {
+    const std::string books = (fs::path(ORVALION_SOURCE_DIR) / "sample" / "books.tsv").string();
+    return "Import(8, \"" + books + "\", \"\", Book, \"\", 0)";
+  }
+
+  std::string Work() const { return dir_.File("work"); }
+  std::string Home() const { return dir_.File("home"); }
+  std::string Database() const { return dir_.File("work/sample.tex"); }
+
+  static storage::Database* Db() { return commands::ActiveDatabase(); }
+  static const search::HitList& Hits() { return *storage::RecordHitList(*Db()); }
+
+  desktop::RecordView* View() const { return frame_->ActiveView(); }
+  QLineEdit* QueryEdit() const { return frame_->Search()->Query()->lineEdit(); }
+
+  QWidget* NextButton() const {
+    return frame_->Search()->widgetForAction(
+        frame_->Search()->findChild<QAction*>(QStringLiteral("Next")));
+  }
+
+  // Types a search into the search box and presses Enter.
+  void TypeSearch(const QString& text) {
+    QTest::mouseClick(QueryEdit(), Qt::LeftButton);
+    QueryEdit()->clear();
+    QTest::keyClicks(QueryEdit(), text);
+    QTest::keyClick(QueryEdit(), Qt::Key_Return);
+  }
+
+  // The index of the shown record's field named `name`.
+  static std::size_t FieldNamed(std::string_view name) {
+    const auto& fields = Db()->Record.Fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (fields[i].Type.Name == name) return i;
+    }
+    return fields.size();
+  }
+
+  // What the view shows in field `index` against what the core holds there.
+  void ExpectViewShowsRecord() const {
+    ASSERT_TRUE(Db()->Record.Present);
+    ASSERT_EQ(Db()->Record.Fields.size(), View()->FieldCount());
+    for (std::size_t i = 0; i < View()->FieldCount(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(desktop::ShownText(Db()->Record.Fields[i].Editor->Text),
+                View()->Field(i)->toPlainText());
+    }
+  }
+
+  testing_support::TempDir dir_;
+  std::string saved_cwd_;
+  std::unique_ptr<desktop::MainWindow> frame_;
+};
+
+TEST_F(DesktopTest, OpensTheDatabaseOfTheCommandLine) {
+  ASSERT_NE(Db(), nullptr);
+  EXPECT_EQ(kSampleRecords, Hits().Entries.size());
+  ASSERT_EQ(1, frame_->Area()->subWindowList().size());
+  EXPECT_EQ(QString::fromStdString(Database()),
+            frame_->Area()->subWindowList().front()->windowTitle());
+  EXPECT_EQ(QStringLiteral("Hit 1 of 300"), frame_->Search()->HitLabel()->text());
+  ExpectViewShowsRecord();
+}
+
+TEST_F(DesktopTest, TypedSearchShowsHitCountAndFirstHit) {
+  TypeSearch(QStringLiteral("whale"));
+  ASSERT_FALSE(Hits().Entries.empty());
+  EXPECT_EQ(QStringLiteral("Hit 1 of %1").arg(Hits().Entries.size()),
+            frame_->Search()->HitLabel()->text());
+  EXPECT_EQ(Hits().Entries.front(), Db()->Record.Number);
+  ExpectViewShowsRecord();
+  const std::size_t title = FieldNamed("Title");
+  ASSERT_LT(title, View()->FieldCount());
+  EXPECT_EQ(QStringLiteral("Moby-Dick"), View()->Field(title)->toPlainText());
+  // The hit word is marked where it stands in the notes.
+  const std::size_t notes = FieldNamed("Notes");
+  ASSERT_LT(notes, View()->FieldCount());
+  const QList<QTextEdit::ExtraSelection> marks = View()->Field(notes)->extraSelections();
+  ASSERT_EQ(1, marks.size());
+  EXPECT_EQ(QStringLiteral("whale"), marks.front().cursor.selectedText());
+  // The search joined the recent searches offered by the box.
+  EXPECT_GE(frame_->Search()->Query()->findText(QStringLiteral("whale")), 0);
+}
+
+TEST_F(DesktopTest, KeysAndButtonsPageThroughTheHits) {
+  TypeSearch(QStringLiteral("sea [or] river"));
+  const std::vector<std::uint32_t> hits = Hits().Entries;
+  ASSERT_GE(hits.size(), 3u);
+  QTest::keyClick(View()->Field(0), Qt::Key_Plus, Qt::KeypadModifier);  // Next
+  EXPECT_EQ(1u, Hits().Position);
+  EXPECT_EQ(hits[1], Db()->Record.Number);
+  ExpectViewShowsRecord();
+  QTest::mouseClick(NextButton(), Qt::LeftButton);
+  EXPECT_EQ(hits[2], Db()->Record.Number);
+  EXPECT_EQ(QStringLiteral("Hit 3 of %1").arg(hits.size()), frame_->Search()->HitLabel()->text());
+  QTest::keyClick(View()->Field(0), Qt::Key_Minus, Qt::KeypadModifier);  // Prev
+  EXPECT_EQ(hits[1], Db()->Record.Number);
+  ExpectViewShowsRecord();
+
+  // The overview lists every hit; activating a row shows its record.
+  frame_->MenuAction(1303)->trigger();
+  QListWidget* overview = frame_->Overview();
+  ASSERT_EQ(static_cast<int>(hits.size()), overview->count());
+  EXPECT_EQ(1, overview->currentRow());
+  QTest::keyClick(overview, Qt::Key_Down);
+  QTest::keyClick(overview, Qt::Key_Down);
+  QTest::keyClick(overview, Qt::Key_Return);
+  EXPECT_EQ(hits[3 % hits.size()], Db()->Record.Number);
+}
+
+TEST_F(DesktopTest, EditedFieldIsSavedAndFoundByItsNewWord) {
+  TypeSearch(QStringLiteral("whale"));
+  const std::uint32_t record = Db()->Record.Number;
+  const std::size_t notes = FieldNamed("Notes");
+  desktop::FieldEdit* field = View()->Field(notes);
+  QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+  EXPECT_EQ(notes, Db()->Record.Current);
+  QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(field, QStringLiteral(" Zeppelin"));
+  const std::string& text = Db()->Record.Fields[notes].Editor->Text;
+  ASSERT_GE(text.size(), 9u);
+  EXPECT_EQ(" Zeppelin", text.substr(text.size() - 9));
+  EXPECT_EQ(desktop::ShownText(text), field->toPlainText());
+  EXPECT_TRUE(frame_->StatusText()->text().contains(QStringLiteral("Modified")));
+  QTest::keyClick(field, Qt::Key_F12);  // Save
+  EXPECT_FALSE(frame_->StatusText()->text().contains(QStringLiteral("Modified")));
+
+  ASSERT_EQ(1, commands::RunCommandLine("[Find(zeppelin)]"));
+  EXPECT_EQ(std::vector<std::uint32_t>{record}, Hits().Entries);
+}
+
+TEST_F(DesktopTest, MessageBoxIsAnsweredByItsButtons) {
+  TypeSearch(QStringLiteral("whale [or] river"));
+  const std::size_t count = Hits().Entries.size();
+  ASSERT_GE(count, 2u);
+  // Running a line over the hit list asks first; Yes lets it run on every hit.
+  QString asked;
+  AnswerInputCommand("HitListCommand('EndOfField Insert(\" harpoon\")')");
+  AnswerMessage(32, &asked);
+  QTest::keyClick(frame_.get(), Qt::Key_F10, Qt::AltModifier);  // Input Command
+  EXPECT_TRUE(asked.contains(QStringLiteral("all the records in the hit list")));
+  ASSERT_EQ(1, commands::RunCommandLine("[Find(harpoon)]"));
+  EXPECT_EQ(count, Hits().Entries.size());
+
+  // No leaves every record as it was.
+  Activate();
+  AnswerInputCommand("HitListCommand('EndOfField Insert(\" lance\")')");
+  AnswerMessage(1024, &asked);
+  QTest::keyClick(frame_.get(), Qt::Key_F10, Qt::AltModifier);
+  // Quietly: a search without hits asks whether to return to the previous list (No).
+  ASSERT_EQ(1, commands::RunCommandLine("[Reply(1024) Find(lance)] Reply(16)"));
+  EXPECT_TRUE(Hits().Entries.empty());
+
+  // At the end of the hit list Next wraps around while ViewFlags bit 0x100 says so (it does by
+  // default), and otherwise says so with OK alone.
+  Activate();
+  TypeSearch(QStringLiteral("harpoon"));
+  for (std::size_t i = 1; i < count; ++i) QTest::mouseClick(NextButton(), Qt::LeftButton);
+  EXPECT_EQ(count - 1, Hits().Position);
+  QTest::mouseClick(NextButton(), Qt::LeftButton);
+  EXPECT_EQ(0u, Hits().Position);
+  ASSERT_EQ(1, commands::RunCommandLine("ClearFlag(View, 0x100)"));
+  for (std::size_t i = 1; i < count; ++i) QTest::mouseClick(NextButton(), Qt::LeftButton);
+  QString said;
+  AnswerMessage(16, &said);
+  QTest::mouseClick(NextButton(), Qt::LeftButton);
+  EXPECT_EQ(QStringLiteral("You have reached the end of this hit list."), said);
+  EXPECT_EQ(count - 1, Hits().Position);
+}
+
+TEST_F(DesktopTest, CancelledImportKeepsTheRecordsSoFar) {
+  // Cancel once the progress window says a few records are in.
+  long at_cancel = -1;
+  WhenModal<QProgressDialog>([&at_cancel](QProgressDialog* progress) {
+    const QString label = progress->labelText();
+    const long done = label.section(QChar(' '), -1).toLong();
+    if (!label.startsWith(QStringLiteral("Importing")) || done < 3) return false;
+    at_cancel = done;
+    auto* cancel = progress->findChild<QPushButton*>();
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    return true;
+  });
+  AnswerInputCommand(ImportLine());
+  QTest::keyClick(frame_.get(), Qt::Key_F10, Qt::AltModifier);
+  ASSERT_GE(at_cancel, 3);
+  EXPECT_LT(static_cast<std::size_t>(at_cancel), kSampleRecords);
+  EXPECT_EQ(kSampleRecords + static_cast<std::size_t>(at_cancel),
+            storage::ListRecordNumbers(*Db()).size());
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    EXPECT_FALSE(qobject_cast<QProgressDialog*>(window) != nullptr && window->isVisible());
+  }
+
+  // What was imported stays after the program closes and starts again.
+  Stop();
+  Start(Database());
+  EXPECT_EQ(kSampleRecords + static_cast<std::size_t>(at_cancel),
+            storage::ListRecordNumbers(*Db()).size());
+}
+
+}  // namespace
