@@ -1,16 +1,18 @@
 #include "ui/desktop/desktop_shell.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QInputDialog>
-#include <QKeyEvent>
-#include <QPixmap>
-#include <QPlainTextEdit>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QIcon>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,13 +24,18 @@
 #include "commands/dispatcher.h"
 #include "commands/shell_state.h"
 #include "definitions/import_record.h"
+#include "platform/paths.h"
 #include "ui/desktop/code_page_text.h"
 #include "ui/desktop/main_window.h"
 #include "ui/desktop/message_box.h"
 #include "ui/desktop/progress_window.h"
+#include "ui/desktop/search_box.h"
+#include "ui/desktop/single_instance.h"
 
 namespace desktop {
 namespace {
+
+constexpr std::int32_t kIdOverview = 1303;
 
 MainWindow* g_frame = nullptr;
 bool g_escape_pressed = false;
@@ -81,9 +88,9 @@ bool ChooseCommand(std::span<const std::string> items, std::string* chosen) {
   QStringList list;
   for (const std::string& item : items) list << FromCodePage(item);
   bool ok = false;
-  const QString picked = QInputDialog::getItem(QApplication::activeWindow(),
-                                               QStringLiteral("Insert Command"),
-                                               QStringLiteral("&Command:"), list, 0, false, &ok);
+  const QString picked =
+      QInputDialog::getItem(QApplication::activeWindow(), QStringLiteral("Insert Command"),
+                            QStringLiteral("&Command:"), list, 0, false, &ok);
   if (!ok) return false;
   *chosen = CodePageText(picked, nullptr);
   return true;
@@ -109,6 +116,29 @@ void ShowInformation(std::string_view text) {
 void TypeText(std::string_view text) {
   commands::TypeIntoCurrentField(text);
   if (g_frame != nullptr) g_frame->Refresh();
+}
+
+// A card of text under a magnifying glass (tools/desktop/orvalion.svg, drawn here so that no
+// image plugin is needed).
+QIcon ProgramIcon() {
+  QPixmap pixmap(64, 64);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(0x3b, 0x4a, 0x5a), 3));
+  painter.setBrush(QColor(0xf4, 0xf1, 0xe8));
+  painter.drawRoundedRect(QRectF(8, 6, 40, 52), 3, 3);
+  painter.setPen(QPen(QColor(0x3b, 0x4a, 0x5a), 3, Qt::SolidLine, Qt::RoundCap));
+  painter.drawLine(16, 18, 40, 18);
+  painter.drawLine(16, 26, 40, 26);
+  painter.drawLine(16, 34, 30, 34);
+  painter.setPen(QPen(QColor(0xc0, 0x39, 0x2b), 4));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawEllipse(QPointF(40, 42), 10, 10);
+  painter.setPen(QPen(QColor(0xc0, 0x39, 0x2b), 5, Qt::SolidLine, Qt::RoundCap));
+  painter.drawLine(47, 49, 56, 58);
+  painter.end();
+  return QIcon(pixmap);
 }
 
 }  // namespace
@@ -176,12 +206,17 @@ std::unique_ptr<MainWindow> StartDesktop(const ui::ProgramOptions& options,
   }
   auto frame = std::make_unique<MainWindow>();
   InstallHooks(frame.get());
+  // The command line's search stands in the search box, as if the user had typed it.
+  if (!options.SearchText.empty()) {
+    frame->Search()->Query()->setCurrentText(QString::fromStdString(options.SearchText));
+  }
   return frame;
 }
 
 int RunDesktop(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvalion"));
+  QApplication::setWindowIcon(ProgramIcon());
   // The screenshot option belongs to this program only; the rest is the common command line.
   std::string screenshot;
   std::vector<const char*> args;
@@ -202,11 +237,24 @@ int RunDesktop(int argc, char** argv) {
     std::fputs(ui::UsageText(), stdout);
     return 0;
   }
+  // A second start hands its command line to the running shell and ends.
+  HandedStart handed;
+  if (!options.Database.empty()) {
+    handed.Database = platform::AbsolutePath(options.Database);
+    handed.SearchText = options.SearchText;
+  }
+  if (screenshot.empty() && HandToRunningShell(handed)) return 0;
   startup::StartReport report;
   std::unique_ptr<MainWindow> frame = StartDesktop(options, &report);
   if (frame == nullptr) return 1;
+  MainWindow* shown = frame.get();
+  if (screenshot.empty()) {
+    ListenForLaterStarts(shown, [shown](const HandedStart& start) { shown->OpenHanded(start); });
+  }
   frame->show();
   if (!screenshot.empty()) {
+    // The picture shows the overview of the hits beside the record.
+    if (QAction* overview = frame->MenuAction(kIdOverview)) overview->trigger();
     QTimer::singleShot(500, frame.get(), [&frame, screenshot] {
       frame->grab().save(QString::fromStdString(screenshot), "PNG");
       frame->close();

@@ -5,7 +5,6 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextLayout>
-
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -82,8 +81,8 @@ void WarnUnmapped() {
 }  // namespace
 
 FieldEdit::FieldEdit(storage::Database* db, std::size_t index,
-                     std::function<void(std::string_view)> run_line,
-                     std::function<void()> changed, QWidget* parent)
+                     std::function<void(std::string_view)> run_line, std::function<void()> changed,
+                     QWidget* parent)
     : QPlainTextEdit(parent),
       db_(db),
       index_(index),

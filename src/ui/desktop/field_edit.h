@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QPlainTextEdit>
-
 #include <cstddef>
 #include <functional>
 #include <string_view>

@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
-
 #include <map>
 
 #include "app/flag_commands.h"
@@ -34,6 +33,7 @@
 #include "ui/desktop/progress_window.h"
 #include "ui/desktop/record_view.h"
 #include "ui/desktop/search_box.h"
+#include "ui/desktop/single_instance.h"
 
 namespace desktop {
 namespace {
@@ -307,6 +307,18 @@ bool MainWindow::RunShellItem(std::int32_t id) {
   }
 }
 
+void MainWindow::OpenHanded(const HandedStart& start) {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  QApplication::beep();
+  if (start.Database.empty()) return;
+  RunLine(QuotedCommand("FileOpen", CodePageText(QString::fromStdString(start.Database), nullptr)));
+  if (!start.SearchText.empty()) {
+    RunLine(QuotedCommand("Find", CodePageText(QString::fromStdString(start.SearchText), nullptr)));
+  }
+}
+
 void MainWindow::Page(int step) {
   if (IsBuilt(step > 0 ? kIdNext : kIdPrev)) {
     RunLine(step > 0 ? "Next" : "Prev");
@@ -384,8 +396,7 @@ void MainWindow::SyncWindows() {
     if (WindowOf(db.get()) != nullptr) continue;
     storage::Database* database = db.get();
     auto* window = new DatabaseWindow(
-        database, [this](std::string_view line) { RunLine(line); },
-        [this] { RefreshStatus(); },
+        database, [this](std::string_view line) { RunLine(line); }, [this] { RefreshStatus(); },
         [this, database] {
           if (commands::CommandDepth() > 0) return;
           commands::ActivateDatabase(database);
@@ -438,6 +449,7 @@ void MainWindow::RefreshStatus() {
       if (storage::IsModified(*db)) parts << tr("Modified");
     }
   }
+  if (db != nullptr && count > 0) parts << tr("Hit %1 of %2").arg(position + 1).arg(count);
   status_->setText(parts.join(QStringLiteral("   |   ")));
   search_->Refresh(position, count, db != nullptr);
   const std::uint32_t status = commands::StatusWord();
@@ -446,8 +458,14 @@ void MainWindow::RefreshStatus() {
     action->setEnabled((status & needs) == needs);
   }
   menuBar()->setVisible((app::Settings().ViewFlags & app::kViewHideMenuBar) == 0);
-  setWindowTitle(shell.MainTitle.empty() ? QStringLiteral("Orvalion")
-                                         : FromCodePage(shell.MainTitle));
+  // SetTitle's caption wins; otherwise the frame names the database the user works in.
+  QString title = QStringLiteral("Orvalion");
+  if (!shell.MainTitle.empty()) {
+    title = FromCodePage(shell.MainTitle);
+  } else if (db != nullptr) {
+    title += QStringLiteral(" - ") + FromCodePage(db->Path);
+  }
+  setWindowTitle(title);
 }
 
 void MainWindow::ShowOverview() {

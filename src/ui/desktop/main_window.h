@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QMainWindow>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +22,7 @@ class QMdiArea;
 namespace desktop {
 
 class DatabaseWindow;
+struct HandedStart;
 class RecordView;
 class SearchBox;
 
@@ -38,6 +38,9 @@ class MainWindow : public QMainWindow {
   void RunMenu(std::int32_t id);
   // Shows what the core holds: database windows, records, hit count, status line, menus.
   void Refresh();
+  // A later start's command line: opens its database (when it names one) and runs its search
+  // there, and comes to the front.
+  void OpenHanded(const HandedStart& start);
   // Moves by `step` hits (+1 next, -1 previous; with Shift to the last or first).
   void Page(int step);
 

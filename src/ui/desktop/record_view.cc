@@ -20,10 +20,7 @@ std::uint32_t ShapeOf(const storage::FieldSlot& slot) {
 
 RecordView::RecordView(storage::Database* db, std::function<void(std::string_view)> run_line,
                        std::function<void()> changed, QWidget* parent)
-    : QScrollArea(parent),
-      db_(db),
-      run_line_(std::move(run_line)),
-      changed_(std::move(changed)) {
+    : QScrollArea(parent), db_(db), run_line_(std::move(run_line)), changed_(std::move(changed)) {
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
   Rebuild();

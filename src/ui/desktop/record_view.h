@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QScrollArea>
-
 #include <cstdint>
 #include <functional>
 #include <string_view>

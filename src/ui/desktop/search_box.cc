@@ -23,8 +23,8 @@ std::string QuotedCommand(std::string_view command, std::string_view text) {
   return line;
 }
 
-SearchBox::SearchBox(std::function<void(std::string_view)> run_line,
-                     std::function<void(int)> page, QWidget* parent)
+SearchBox::SearchBox(std::function<void(std::string_view)> run_line, std::function<void(int)> page,
+                     QWidget* parent)
     : QToolBar(tr("Search"), parent), run_line_(std::move(run_line)) {
   setObjectName(QStringLiteral("searchBar"));
   query_ = new QComboBox(this);

@@ -1,6 +1,8 @@
 // The desktop shell driven as a user drives it: keys and clicks on the frame, the search box, the
 // record view and the dialogs; each case then checks what the core holds. The sample database
 // (the three hundred books of sample/books.tsv) is made afresh for every case.
+#include "ui/desktop/desktop_shell.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,7 +18,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -34,11 +35,11 @@
 #include "storage/record_seams.h"
 #include "support/temp_dir.h"
 #include "ui/desktop/code_page_text.h"
-#include "ui/desktop/desktop_shell.h"
 #include "ui/desktop/field_edit.h"
 #include "ui/desktop/main_window.h"
 #include "ui/desktop/record_view.h"
 #include "ui/desktop/search_box.h"
+#include "ui/desktop/single_instance.h"
 #include "values/case_table.h"
 
 namespace {
@@ -144,7 +145,8 @@ class DesktopTest : public ::testing::Test {
   // closes (the offscreen platform leaves no window active then).
   void Activate() {
     frame_->activateWindow();
-    if (!QTest::qWaitForWindowActive(frame_.get(), 200)) QApplication::setActiveWindow(frame_.get());
+    if (!QTest::qWaitForWindowActive(frame_.get(), 200))
+      QApplication::setActiveWindow(frame_.get());
     ASSERT_TRUE(frame_->isActiveWindow());
   }
 
@@ -361,6 +363,20 @@ TEST_F(DesktopTest, CancelledImportKeepsTheRecordsSoFar) {
   Start(Database());
   EXPECT_EQ(kSampleRecords + static_cast<std::size_t>(at_cancel),
             storage::ListRecordNumbers(*Db()).size());
+}
+
+TEST_F(DesktopTest, SecondStartHandsItsDatabaseToTheRunningShell) {
+  const std::string second = dir_.File("work/second.tex");
+  ASSERT_EQ(1, commands::RunCommandLine("FileNew(\"" + second + "\") FileClose(0)"));
+  frame_->Refresh();
+  ASSERT_EQ(1, frame_->Area()->subWindowList().size());
+  desktop::ListenForLaterStarts(
+      frame_.get(), [this](const desktop::HandedStart& start) { frame_->OpenHanded(start); });
+  ASSERT_TRUE(desktop::HandToRunningShell({second, ""}));
+  QTRY_COMPARE(frame_->Area()->subWindowList().size(), 2);
+  ASSERT_NE(nullptr, Db());
+  EXPECT_EQ(second, Db()->Path);
+  EXPECT_EQ(QString::fromStdString(second), frame_->Area()->activeSubWindow()->windowTitle());
 }
 
 }  // namespace
