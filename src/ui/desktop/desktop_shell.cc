@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,7 +23,9 @@
 #include "app/show_message.h"
 #include "commands/active_record.h"
 #include "commands/dispatcher.h"
+#include "commands/field_editor.h"
 #include "commands/shell_state.h"
+#include "commands/workspace.h"
 #include "definitions/import_record.h"
 #include "platform/paths.h"
 #include "ui/desktop/code_page_text.h"
@@ -113,6 +116,30 @@ void ShowInformation(std::string_view text) {
   dialog.exec();
 }
 
+// The editor of the current field of the active database window; nullptr when none.
+const storage::EditorState* CurrentEditor() {
+  storage::Database* db = commands::ActiveDatabase();
+  if (db == nullptr || !db->Record.Present) return nullptr;
+  const storage::FieldSlot* field = storage::CurrentField(db);
+  return field != nullptr && field->Editor.has_value() ? &*field->Editor : nullptr;
+}
+
+std::string SelectionText() {
+  const storage::EditorState* editor = CurrentEditor();
+  return editor != nullptr ? commands::SelectedText(*editor) : std::string();
+}
+
+std::string CurrentFieldLine() {
+  const storage::EditorState* editor = CurrentEditor();
+  if (editor == nullptr) return std::string();
+  const std::string& text = editor->Text;
+  std::size_t start = std::min(editor->Caret, text.size());
+  while (start > 0 && text[start - 1] != '\n' && text[start - 1] != '\r') --start;
+  std::size_t end = start;
+  while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+  return text.substr(start, end - start);
+}
+
 void TypeText(std::string_view text) {
   commands::TypeIntoCurrentField(text);
   if (g_frame != nullptr) g_frame->Refresh();
@@ -149,6 +176,8 @@ void InstallHooks(MainWindow* frame) {
   definitions::SetImportProgressHook(ReportProgress);
   commands::ShellHooks& hooks = commands::Hooks();
   hooks.TypeText = TypeText;
+  hooks.SelectionText = SelectionText;
+  hooks.CurrentFieldLine = CurrentFieldLine;
   hooks.AskText = AskText;
   hooks.ChooseCommand = ChooseCommand;
   hooks.ShowInformation = ShowInformation;

@@ -28,6 +28,7 @@
 #include "app/settings.h"
 #include "app/startup/startup.h"
 #include "commands/dispatcher.h"
+#include "commands/shell_state.h"
 #include "commands/workspace.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -290,7 +291,15 @@ TEST_F(DesktopTest, EditedFieldIsSavedAndFoundByItsNewWord) {
   EXPECT_EQ(" Zeppelin", text.substr(text.size() - 9));
   EXPECT_EQ(desktop::ShownText(text), field->toPlainText());
   EXPECT_TRUE(frame_->StatusText()->text().contains(QStringLiteral("Modified")));
-  QTest::keyClick(field, Qt::Key_F12);  // Save
+  // A selection made with the keys is the one the command language sees.
+  QTest::keyClick(field, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ("Zeppelin", commands::SelectionText());
+  EXPECT_EQ(QStringLiteral("Zeppelin"), field->textCursor().selectedText());
+  // Ctrl+Up runs FieldUp; the view follows the current field.
+  QTest::keyClick(field, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(notes - 1, Db()->Record.Current);
+  EXPECT_EQ(View()->Field(notes - 1), QApplication::focusWidget());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);  // Save
   EXPECT_FALSE(frame_->StatusText()->text().contains(QStringLiteral("Modified")));
 
   ASSERT_EQ(1, commands::RunCommandLine("[Find(zeppelin)]"));
