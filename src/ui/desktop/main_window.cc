@@ -29,6 +29,8 @@
 #include "ui/desktop/code_page_text.h"
 #include "ui/desktop/database_window.h"
 #include "ui/desktop/field_edit.h"
+#include "ui/desktop/file_filters.h"
+#include "ui/desktop/import_dialog.h"
 #include "ui/desktop/menu_table.h"
 #include "ui/desktop/progress_window.h"
 #include "ui/desktop/record_view.h"
@@ -46,6 +48,7 @@ constexpr std::uint32_t kViewWrapHits = 0x100;
 // Menu identifiers the frame knows by name.
 constexpr std::int32_t kIdFileNew = 1001;
 constexpr std::int32_t kIdFileOpen = 1002;
+constexpr std::int32_t kIdImport = 1008;
 constexpr std::int32_t kIdFileExit = 1013;
 constexpr std::int32_t kIdFind = 1201;
 constexpr std::int32_t kIdWiden = 1202;
@@ -59,9 +62,6 @@ constexpr std::int32_t kIdTileVert = 1602;
 constexpr std::int32_t kIdCascade = 1603;
 constexpr std::int32_t kIdCloseAll = 1604;
 constexpr std::int32_t kIdAbout = 1704;
-
-// The file chooser's filters for databases.
-const char* const kDatabaseFilter = "Databases (*.tex);;All files (*)";
 
 bool IsBuilt(std::int32_t id) {
   const commands::CommandRow* row = commands::LookupMenuCommand(id);
@@ -241,9 +241,10 @@ void MainWindow::RunMenu(std::int32_t id) {
 }
 
 void MainWindow::AskAndRun(std::string_view command, bool create) {
-  const QString path =
-      create ? QFileDialog::getSaveFileName(this, tr("New Database"), QString(), kDatabaseFilter)
-             : QFileDialog::getOpenFileName(this, tr("Open Database"), QString(), kDatabaseFilter);
+  const QString path = create ? QFileDialog::getSaveFileName(this, tr("New Database"), QString(),
+                                                             ChooserFilter(kDatabaseFilter))
+                              : QFileDialog::getOpenFileName(this, tr("Open Database"), QString(),
+                                                             ChooserFilter(kDatabaseFilter));
   if (path.isEmpty()) return;
   RunLine(QuotedCommand(command, CodePageText(path, nullptr)));
 }
@@ -259,6 +260,12 @@ bool MainWindow::RunShellItem(std::int32_t id) {
     case kIdFileExit:
       close();
       return true;
+    case kIdImport: {
+      if (commands::ActiveDatabase() == nullptr) return true;
+      ImportDialog dialog(this);
+      if (dialog.exec() == QDialog::Accepted) RunLine(dialog.CommandLine());
+      return true;
+    }
     case kIdFind:
       (void)search_->Search("Find");
       return true;

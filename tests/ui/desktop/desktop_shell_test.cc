@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,9 +169,11 @@ class DesktopTest : public ::testing::Test {
     Stop();
   }
 
+  static std::string BooksPath() {
+    return (fs::path(ORVALION_SOURCE_DIR) / "sample" / "books.tsv").string();
+  }
   static std::string ImportLine() {
-    const std::string books = (fs::path(ORVALION_SOURCE_DIR) / "sample" / "books.tsv").string();
-    return "Import(8, \"" + books + "\", \"\", Book, \"\", 0)";
+    return "Import(8, \"" + BooksPath() + "\", \"\", Book, \"\", 0)";
   }
 
   std::string Work() const { return dir_.File("work"); }
@@ -357,8 +360,21 @@ TEST_F(DesktopTest, CancelledImportKeepsTheRecordsSoFar) {
     QTest::mouseClick(cancel, Qt::LeftButton);
     return true;
   });
-  AnswerInputCommand(ImportLine());
-  QTest::keyClick(frame_.get(), Qt::Key_F10, Qt::AltModifier);
+  // File > Import: Tab Separated books into the record type Book.
+  WhenModal<QDialog>([](QDialog* dialog) {
+    if (dialog->objectName() != QStringLiteral("importDialog")) return false;
+    auto* method = dialog->findChild<QComboBox*>(QStringLiteral("method"));
+    QTest::keyClicks(method, QStringLiteral("Tab"));
+    auto* source = dialog->findChild<QLineEdit*>(QStringLiteral("source"));
+    QTest::keyClicks(source, QString::fromStdString(BooksPath()));
+    auto* type = dialog->findChild<QComboBox*>(QStringLiteral("recordType"));
+    type->lineEdit()->clear();
+    QTest::keyClicks(type->lineEdit(), QStringLiteral("Book"));
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    return true;
+  });
+  frame_->MenuAction(1008)->trigger();
   ASSERT_GE(at_cancel, 3);
   EXPECT_LT(static_cast<std::size_t>(at_cancel), kSampleRecords);
   EXPECT_EQ(kSampleRecords + static_cast<std::size_t>(at_cancel),
