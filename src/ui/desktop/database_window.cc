@@ -6,6 +6,14 @@
 #include "ui/desktop/record_view.h"
 
 namespace desktop {
+namespace {
+
+// Child State of the database header: stored in the file, never renumber.
+constexpr std::uint16_t kStateNormal = 1;
+constexpr std::uint16_t kStateMinimized = 2;
+constexpr std::uint16_t kStateMaximized = 3;
+
+}  // namespace
 
 DatabaseWindow::DatabaseWindow(storage::Database* db,
                                std::function<void(std::string_view)> run_line,
@@ -17,6 +25,59 @@ DatabaseWindow::DatabaseWindow(storage::Database* db,
   setWindowTitle(FromCodePage(db->Path));
   setAttribute(Qt::WA_DeleteOnClose, false);
   setMinimumSize(320, 200);
+}
+
+void DatabaseWindow::ShowPlaced(bool alone) {
+  const storage::TexHeader& header = db_->Header;
+  // A new database's header holds no rectangle: its window takes the default placement.
+  const bool known = header.ChildWidth > 0 && header.ChildHeight > 0;
+  if (known) setGeometry(header.ChildX, header.ChildY, header.ChildWidth, header.ChildHeight);
+  switch (known ? header.ChildState : 0) {
+    case kStateMaximized:
+      showMaximized();
+      break;
+    case kStateMinimized:
+      showMinimized();
+      break;
+    case kStateNormal:
+      show();
+      break;
+    default:
+      if (alone) {
+        showMaximized();
+      } else {
+        show();
+      }
+      break;
+  }
+}
+
+storage::WindowPlacementData DatabaseWindow::Placement() const {
+  storage::WindowPlacementData placement;
+  // The rectangle a minimised or maximised window returns to.
+  const QRect rect = isMaximized() || isMinimized() ? normal_ : geometry();
+  placement.X = static_cast<std::int16_t>(rect.x());
+  placement.Y = static_cast<std::int16_t>(rect.y());
+  placement.Width = static_cast<std::int16_t>(rect.width());
+  placement.Height = static_cast<std::int16_t>(rect.height());
+  placement.State = isMaximized()   ? kStateMaximized
+                    : isMinimized() ? kStateMinimized
+                                    : kStateNormal;
+  return placement;
+}
+
+void DatabaseWindow::NoteNormal() {
+  if (!isMaximized() && !isMinimized()) normal_ = geometry();
+}
+
+void DatabaseWindow::moveEvent(QMoveEvent* event) {
+  QMdiSubWindow::moveEvent(event);
+  NoteNormal();
+}
+
+void DatabaseWindow::resizeEvent(QResizeEvent* event) {
+  QMdiSubWindow::resizeEvent(event);
+  NoteNormal();
 }
 
 void DatabaseWindow::closeEvent(QCloseEvent* event) {

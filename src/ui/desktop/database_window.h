@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "storage/database.h"
+#include "storage/header.h"
 
 namespace desktop {
 
@@ -24,15 +25,25 @@ class DatabaseWindow : public QMdiSubWindow {
   [[nodiscard]] RecordView* View() const { return view_; }
   // The frame is about to remove the window: its close is no longer a user's request.
   void Release() { released_ = true; }
+  // Shows the window where the database's header says it stood when last closed; `alone` (the
+  // only window) opens maximised when the header knows no placement.
+  void ShowPlaced(bool alone);
+  // The window's normal rectangle and show state, as the database header keeps them.
+  [[nodiscard]] storage::WindowPlacementData Placement() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   storage::Database* db_;
   RecordView* view_;
   std::function<void()> close_asked_;
   bool released_ = false;
+  // The rectangle of the last normal state: a child window keeps no normal geometry of its own.
+  QRect normal_;
+  void NoteNormal();
 };
 
 }  // namespace desktop

@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -28,6 +29,7 @@
 #include "commands/workspace.h"
 #include "definitions/import_record.h"
 #include "platform/paths.h"
+#include "storage/database_seams.h"
 #include "ui/desktop/code_page_text.h"
 #include "ui/desktop/main_window.h"
 #include "ui/desktop/message_box.h"
@@ -39,6 +41,7 @@ namespace desktop {
 namespace {
 
 constexpr std::int32_t kIdOverview = 1303;
+constexpr int kPasswordLength = 11;
 
 MainWindow* g_frame = nullptr;
 bool g_escape_pressed = false;
@@ -140,6 +143,19 @@ std::string CurrentFieldLine() {
   return text.substr(start, end - start);
 }
 
+// The "Verify Password" prompt of a database with a password.
+bool AskPassword(std::string* text) {
+  QInputDialog dialog(QApplication::activeWindow());
+  dialog.setObjectName(QStringLiteral("password"));
+  dialog.setWindowTitle(QStringLiteral("Verify Password"));
+  dialog.setLabelText(QStringLiteral("&Password:"));
+  dialog.setTextEchoMode(QLineEdit::Password);
+  if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(kPasswordLength);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  *text = CodePageText(dialog.textValue(), nullptr);
+  return true;
+}
+
 void TypeText(std::string_view text) {
   commands::TypeIntoCurrentField(text);
   if (g_frame != nullptr) g_frame->Refresh();
@@ -177,6 +193,7 @@ void InstallHooks(MainWindow* frame) {
   commands::ShellHooks& hooks = commands::Hooks();
   hooks.TypeText = TypeText;
   hooks.SelectionText = SelectionText;
+  storage::SetPasswordPromptHook(AskPassword);
   hooks.CurrentFieldLine = CurrentFieldLine;
   hooks.AskText = AskText;
   hooks.ChooseCommand = ChooseCommand;
@@ -217,6 +234,7 @@ void RemoveHooks() {
   app::SetMessageBoxHook(nullptr);
   definitions::SetImportProgressHook(nullptr);
   app::SetViewFlagsHook(nullptr);
+  storage::SetPasswordPromptHook(nullptr);
   commands::ResetShell();
 }
 

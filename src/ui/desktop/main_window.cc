@@ -380,6 +380,14 @@ DatabaseWindow* MainWindow::WindowOf(const storage::Database* db) const {
   return nullptr;
 }
 
+bool MainWindow::PlacementOf(const storage::Database& db,
+                             storage::WindowPlacementData* placement) const {
+  const DatabaseWindow* window = WindowOf(&db);
+  if (window == nullptr) return false;
+  *placement = window->Placement();
+  return true;
+}
+
 RecordView* MainWindow::ActiveView() const {
   DatabaseWindow* window = WindowOf(commands::ActiveDatabase());
   return window != nullptr ? window->View() : nullptr;
@@ -410,11 +418,7 @@ void MainWindow::SyncWindows() {
           RunLine("FileClose(0)");
         });
     area_->addSubWindow(window);
-    if (open.size() == 1) {
-      window->showMaximized();
-    } else {
-      window->show();
-    }
+    window->ShowPlaced(open.size() == 1);
   }
   if (DatabaseWindow* active = WindowOf(commands::ActiveDatabase())) {
     area_->setActiveSubWindow(active);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "storage/database.h"
+#include "storage/header.h"
 
 class QAction;
 class QDockWidget;
@@ -50,6 +51,9 @@ class MainWindow : public QMainWindow {
   [[nodiscard]] RecordView* ActiveView() const;
   [[nodiscard]] QLabel* StatusText() const { return status_; }
   [[nodiscard]] QAction* MenuAction(std::int32_t id) const;
+  // The placement of the window of `db`, for its header at close; false when it has none.
+  [[nodiscard]] bool PlacementOf(const storage::Database& db,
+                                 storage::WindowPlacementData* placement) const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

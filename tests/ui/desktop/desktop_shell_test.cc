@@ -33,6 +33,7 @@
 #include "commands/workspace.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "storage/header.h"
 #include "storage/offset_table.h"
 #include "storage/record_seams.h"
 #include "support/temp_dir.h"
@@ -402,6 +403,24 @@ TEST_F(DesktopTest, SecondStartHandsItsDatabaseToTheRunningShell) {
   ASSERT_NE(nullptr, Db());
   EXPECT_EQ(second, Db()->Path);
   EXPECT_EQ(QString::fromStdString(second), frame_->Area()->activeSubWindow()->windowTitle());
+}
+
+TEST_F(DesktopTest, DatabaseWindowTellsItsPlacement) {
+  QMdiSubWindow* window = frame_->Area()->subWindowList().front();
+  EXPECT_TRUE(window->isMaximized());  // alone, and a new database's header knows no placement
+  window->showNormal();
+  window->setGeometry(20, 30, 500, 300);  // as the user drags it
+  storage::WindowPlacementData placement;
+  ASSERT_TRUE(frame_->PlacementOf(*Db(), &placement));
+  EXPECT_EQ(20, placement.X);
+  EXPECT_EQ(30, placement.Y);
+  EXPECT_EQ(500, placement.Width);
+  EXPECT_EQ(300, placement.Height);
+  EXPECT_EQ(1, placement.State);  // normal
+  window->showMaximized();
+  ASSERT_TRUE(frame_->PlacementOf(*Db(), &placement));
+  EXPECT_EQ(3, placement.State);
+  EXPECT_EQ(500, placement.Width);  // the rectangle it returns to
 }
 
 }  // namespace
