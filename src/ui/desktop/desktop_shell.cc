@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -24,6 +25,7 @@
 #include "app/show_message.h"
 #include "commands/active_record.h"
 #include "commands/dispatcher.h"
+#include "commands/export_command.h"
 #include "commands/field_editor.h"
 #include "commands/shell_state.h"
 #include "commands/workspace.h"
@@ -194,6 +196,11 @@ void InstallHooks(MainWindow* frame) {
   hooks.TypeText = TypeText;
   hooks.SelectionText = SelectionText;
   storage::SetPasswordPromptHook(AskPassword);
+  // An export to the clipboard goes to the desktop's clipboard.
+  commands::SetExportClipboardHook([](std::string_view text) {
+    QGuiApplication::clipboard()->setText(FromCodePage(text));
+    return true;
+  });
   hooks.CurrentFieldLine = CurrentFieldLine;
   hooks.AskText = AskText;
   hooks.ChooseCommand = ChooseCommand;
@@ -235,6 +242,7 @@ void RemoveHooks() {
   definitions::SetImportProgressHook(nullptr);
   app::SetViewFlagsHook(nullptr);
   storage::SetPasswordPromptHook(nullptr);
+  commands::SetExportClipboardHook(nullptr);
   commands::ResetShell();
 }
 

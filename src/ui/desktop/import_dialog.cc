@@ -14,6 +14,7 @@
 #include "definitions/definition_set.h"
 #include "definitions/record_type.h"
 #include "ui/desktop/code_page_text.h"
+#include "ui/desktop/command_text.h"
 #include "ui/desktop/file_filters.h"
 
 namespace desktop {
@@ -23,16 +24,6 @@ constexpr unsigned kMsgImportMethods = 418;
 // The methods (from 0) that read an import format file: Inflected (Tagged) and Non-inflected.
 constexpr int kTaggedMethod = 2;
 constexpr int kUntaggedMethod = 3;
-
-// One quoted argument: inside double quotes a backslash or a quote is kept by a backslash.
-std::string Quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
 
 }  // namespace
 
@@ -105,10 +96,11 @@ std::string ImportDialog::CommandLine() const {
   const int method = method_->currentIndex();
   const bool uses_format = method == kTaggedMethod || method == kUntaggedMethod;
   std::string line = "Import(" + std::to_string(method + 1);
-  line += ", " + Quoted(CodePageText(source_->text(), nullptr));
-  line += ", " + Quoted(uses_format ? CodePageText(format_->text(), nullptr) : std::string());
-  line += ", " + Quoted(CodePageText(record_type_->currentText(), nullptr));
-  line += ", " + Quoted(CodePageText(ignore_->text(), nullptr));
+  line += ", " + QuotedArgument(CodePageText(source_->text(), nullptr));
+  line +=
+      ", " + QuotedArgument(uses_format ? CodePageText(format_->text(), nullptr) : std::string());
+  line += ", " + QuotedArgument(CodePageText(record_type_->currentText(), nullptr));
+  line += ", " + QuotedArgument(CodePageText(ignore_->text(), nullptr));
   line += ", " + std::to_string(app::Settings().ImportFlags) + ")";
   return line;
 }

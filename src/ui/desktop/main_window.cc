@@ -27,7 +27,9 @@
 #include "storage/record_ops.h"
 #include "storage/record_seams.h"
 #include "ui/desktop/code_page_text.h"
+#include "ui/desktop/command_text.h"
 #include "ui/desktop/database_window.h"
+#include "ui/desktop/export_dialog.h"
 #include "ui/desktop/field_edit.h"
 #include "ui/desktop/file_filters.h"
 #include "ui/desktop/import_dialog.h"
@@ -49,6 +51,7 @@ constexpr std::uint32_t kViewWrapHits = 0x100;
 constexpr std::int32_t kIdFileNew = 1001;
 constexpr std::int32_t kIdFileOpen = 1002;
 constexpr std::int32_t kIdImport = 1008;
+constexpr std::int32_t kIdExport = 1009;
 constexpr std::int32_t kIdFileExit = 1013;
 constexpr std::int32_t kIdFind = 1201;
 constexpr std::int32_t kIdWiden = 1202;
@@ -260,6 +263,12 @@ bool MainWindow::RunShellItem(std::int32_t id) {
     case kIdFileExit:
       close();
       return true;
+    case kIdExport: {
+      if (commands::ActiveDatabase() == nullptr) return true;
+      ExportDialog dialog(commands::seam::HitCount(), this);
+      if (dialog.exec() == QDialog::Accepted) RunLine(dialog.CommandLine());
+      return true;
+    }
     case kIdImport: {
       if (commands::ActiveDatabase() == nullptr) return true;
       ImportDialog dialog(this);

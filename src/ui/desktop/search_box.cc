@@ -8,20 +8,9 @@
 
 #include "app/settings.h"
 #include "ui/desktop/code_page_text.h"
+#include "ui/desktop/command_text.h"
 
 namespace desktop {
-
-std::string QuotedCommand(std::string_view command, std::string_view text) {
-  // Inside double quotes a backslash starts an escape: a backslash or quote is kept by one.
-  std::string line(command);
-  line += "(\"";
-  for (const char c : text) {
-    if (c == '\\' || c == '"') line += '\\';
-    line += c;
-  }
-  line += "\")";
-  return line;
-}
 
 SearchBox::SearchBox(std::function<void(std::string_view)> run_line, std::function<void(int)> page,
                      QWidget* parent)

@@ -36,7 +36,4 @@ class SearchBox : public QToolBar {
   QLabel* hits_;
 };
 
-// A command line that runs `command` with `text` (code page bytes) as one quoted argument.
-[[nodiscard]] std::string QuotedCommand(std::string_view command, std::string_view text);
-
 }  // namespace desktop

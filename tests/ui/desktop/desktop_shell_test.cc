@@ -17,10 +17,12 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -421,6 +423,36 @@ TEST_F(DesktopTest, DatabaseWindowTellsItsPlacement) {
   ASSERT_TRUE(frame_->PlacementOf(*Db(), &placement));
   EXPECT_EQ(3, placement.State);
   EXPECT_EQ(500, placement.Width);  // the rectangle it returns to
+}
+
+TEST_F(DesktopTest, ExportDialogWritesTheHitList) {
+  TypeSearch(QStringLiteral("whale [or] river"));
+  const std::size_t count = Hits().Entries.size();
+  ASSERT_GE(count, 2u);
+  const std::string output = dir_.File("work/hits.txt");
+  // File > Export: the hit list, Tab Separated, into a file.
+  WhenModal<QDialog>([&output](QDialog* dialog) {
+    if (dialog->objectName() != QStringLiteral("exportDialog")) return false;
+    QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("what2")), Qt::LeftButton);
+    QTest::keyClicks(dialog->findChild<QComboBox*>(QStringLiteral("method")),
+                     QStringLiteral("Tab"));
+    QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("output")),
+                     QString::fromStdString(output));
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    return true;
+  });
+  frame_->MenuAction(1009)->trigger();
+  std::ifstream in(output);
+  std::string line;
+  std::size_t lines = 0;
+  bool moby = false;
+  while (std::getline(in, line)) {
+    ++lines;
+    moby = moby || line.rfind("Moby-Dick\t", 0) == 0;
+  }
+  EXPECT_EQ(count, lines);
+  EXPECT_TRUE(moby);
 }
 
 }  // namespace
