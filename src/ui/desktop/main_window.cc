@@ -24,6 +24,9 @@
 #include "commands/shell_state.h"
 #include "commands/status_word.h"
 #include "commands/workspace.h"
+#include "definitions/definition_set.h"
+#include "search/term_key.h"
+#include "search/term_set.h"
 #include "storage/record_ops.h"
 #include "storage/record_seams.h"
 #include "ui/desktop/code_page_text.h"
@@ -166,6 +169,15 @@ MainWindow::MainWindow() {
     Refresh();
   });
 
+  hit_words_ = new QDockWidget(tr("Hit Words"), this);
+  hit_words_->setObjectName(QStringLiteral("hitWords"));
+  hit_words_list_ = new QListWidget(hit_words_);
+  hit_words_list_->setObjectName(QStringLiteral("hitWordsList"));
+  hit_words_->setWidget(hit_words_list_);
+  addDockWidget(Qt::LeftDockWidgetArea, hit_words_);
+  hit_words_->hide();
+  connect(hit_words_, &QDockWidget::visibilityChanged, this, [this](bool) { RefreshHitWords(); });
+
   BuildMenus();
   const app::WindowPlacement& place = app::Settings().WindowPos;
   if (place.Known && place.Width > 0 && place.Height > 0) {
@@ -196,6 +208,14 @@ void MainWindow::BuildMenus() {
     const std::int32_t id = row.Id;
     connect(action, &QAction::triggered, this, [this, id] { RunMenu(id); });
     actions_.emplace_back(id, action);
+  }
+  // The shell's own panels.
+  if (QMenu* view = menus["&View"]) {
+    view->addSeparator();
+    QAction* words = hit_words_->toggleViewAction();
+    words->setText(tr("Hit &Words"));
+    words->setObjectName(QStringLiteral("showHitWords"));
+    view->addAction(words);
   }
   // Accelerators whose command has no menu item of its own.
   for (const AcceleratorRow& row : AcceleratorTable()) {
@@ -448,6 +468,7 @@ void MainWindow::Refresh() {
     database_window->View()->Refresh(focus);
   }
   RefreshOverview();
+  RefreshHitWords();
   RefreshStatus();
 }
 
@@ -518,6 +539,35 @@ void MainWindow::RefreshOverview() {
   if (hits->Position < static_cast<std::uint32_t>(overview_list_->count())) {
     overview_list_->setCurrentRow(static_cast<int>(hits->Position));
   }
+}
+
+void MainWindow::RefreshHitWords() {
+  if (!hit_words_->isVisible()) return;
+  QStringList words;
+  if (const storage::Database* db = commands::ActiveDatabase()) {
+    const search::HitList* hits = storage::RecordHitList(*db);
+    const definitions::DefinitionSet& definitions = definitions::CurrentDefinitions(*db);
+    search::ForEachTerm(hits->HitWords, [&](std::string_view key) {
+      search::TermKeyParts parts;
+      if (search::IsMarkedEntry(key) || !search::SplitTermKey(key, true, &parts)) return;
+      if (!search::IsWordIndexType(parts.IndexType)) return;  // values have no words to list
+      QString word = FromCodePage(parts.Body);
+      if (parts.Code != 0) {
+        if (const definitions::FieldType* type =
+                definitions::FindFieldType(definitions, parts.Code)) {
+          word += QStringLiteral("  (") + FromCodePage(type->Name) + QChar(')');
+        }
+      }
+      words << word;
+    });
+  }
+  words.sort(Qt::CaseInsensitive);
+  words.removeDuplicates();
+  QStringList shown;
+  for (int i = 0; i < hit_words_list_->count(); ++i) shown << hit_words_list_->item(i)->text();
+  if (shown == words) return;
+  hit_words_list_->clear();
+  hit_words_list_->addItems(words);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

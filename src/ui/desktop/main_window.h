@@ -48,6 +48,7 @@ class MainWindow : public QMainWindow {
   [[nodiscard]] SearchBox* Search() const { return search_; }
   [[nodiscard]] QMdiArea* Area() const { return area_; }
   [[nodiscard]] QListWidget* Overview() const { return overview_list_; }
+  [[nodiscard]] QListWidget* HitWords() const { return hit_words_list_; }
   [[nodiscard]] RecordView* ActiveView() const;
   [[nodiscard]] QLabel* StatusText() const { return status_; }
   [[nodiscard]] QAction* MenuAction(std::int32_t id) const;
@@ -64,6 +65,7 @@ class MainWindow : public QMainWindow {
   void RefreshStatus();
   void RefreshOverview();
   void ShowOverview();
+  void RefreshHitWords();
   [[nodiscard]] DatabaseWindow* WindowOf(const storage::Database* db) const;
   // The few menu items whose chooser or window belongs to the shell; false when `id` is not one.
   bool RunShellItem(std::int32_t id);
@@ -76,6 +78,8 @@ class MainWindow : public QMainWindow {
   QListWidget* overview_list_;
   std::vector<std::uint32_t> overview_entries_;  // the hits the overview lists
   const storage::Database* overview_db_ = nullptr;
+  QDockWidget* hit_words_;
+  QListWidget* hit_words_list_;
   std::vector<std::pair<std::int32_t, QAction*>> actions_;
   bool syncing_ = false;
   bool shutting_down_ = false;

@@ -253,6 +253,10 @@ TEST_F(DesktopTest, TypedSearchShowsHitCountAndFirstHit) {
   const QList<QTextEdit::ExtraSelection> marks = View()->Field(notes)->extraSelections();
   ASSERT_EQ(1, marks.size());
   EXPECT_EQ(QStringLiteral("whale"), marks.front().cursor.selectedText());
+  // The hit-words list shows the word searched for.
+  frame_->findChild<QAction*>(QStringLiteral("showHitWords"))->trigger();
+  ASSERT_EQ(1, frame_->HitWords()->count());
+  EXPECT_TRUE(frame_->HitWords()->item(0)->text().startsWith(QStringLiteral("whale")));
   // The search joined the recent searches offered by the box.
   EXPECT_GE(frame_->Search()->Query()->findText(QStringLiteral("whale")), 0);
 }
