@@ -3,13 +3,16 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
 #include <string>
 
 #include "app/settings.h"
+#include "commands/dispatcher.h"
 #include "commands/field_editor.h"
 #include "commands/shell_state.h"
 #include "definitions/data_type.h"
@@ -76,6 +79,24 @@ bool IsAcceleratorKey(const QKeyEvent& key) {
 // Text holds only code page characters; the user learns where something was lost.
 void WarnUnmapped() {
   commands::SetStatusLine("A character has no place in the code page: it became ?");
+}
+
+// The command line of the button around byte `at` of `text` (17, an optional label and 127, the
+// command line, 16); false when `at` is not inside a button.
+bool ButtonCommandAt(std::string_view text, std::size_t at, std::string* line) {
+  std::size_t start = at;
+  while (start > 0 && text[start - 1] != search::kObjectStart) {
+    if (text[start - 1] == search::kObjectEnd) return false;
+    --start;
+  }
+  if (start == 0) return false;
+  const std::size_t end = text.find(search::kObjectEnd, start);
+  if (end == std::string_view::npos || at > end) return false;
+  std::string_view inside = text.substr(start, end - start);
+  const std::size_t label_end = inside.find('\x7F');
+  if (label_end != std::string_view::npos) inside.remove_prefix(label_end + 1);
+  *line = std::string(inside);
+  return true;
 }
 
 }  // namespace
@@ -255,6 +276,38 @@ void FieldEdit::insertFromMimeData(const QMimeData* source) {
   if (unmapped != 0) WarnUnmapped();
   ShowState();
   if (changed_) changed_();
+}
+
+void FieldEdit::Post(std::string_view line) {
+  commands::PostCommandLine(commands::kNoWindow, line);
+  // An empty line runs nothing and then takes the queue.
+  QTimer::singleShot(0, window(), [run = run_line_] { run(""); });
+}
+
+void FieldEdit::mousePressEvent(QMouseEvent* event) {
+  const Qt::MouseButton button = event->button();
+  if (button != Qt::RightButton && button != Qt::MiddleButton) {
+    QPlainTextEdit::mousePressEvent(event);
+    return;
+  }
+  // The middle and right buttons put the caret where they are pressed and run their command
+  // lines (the MiddleMouse and RightMouse settings).
+  setFocus(Qt::MouseFocusReason);
+  setTextCursor(cursorForPosition(event->position().toPoint()));
+  const std::string& line =
+      button == Qt::RightButton ? app::Settings().RightMouse : app::Settings().MiddleMouse;
+  if (!line.empty()) Post(line);
+}
+
+void FieldEdit::mouseReleaseEvent(QMouseEvent* event) {
+  QPlainTextEdit::mouseReleaseEvent(event);
+  const storage::EditorState* state = State();
+  if (event->button() != Qt::LeftButton || state == nullptr || state->Caret != state->Anchor) {
+    return;
+  }
+  // A click on a button in the text runs its command line.
+  std::string line;
+  if (ButtonCommandAt(state->Text, state->Caret, &line) && !line.empty()) Post(line);
 }
 
 void FieldEdit::focusInEvent(QFocusEvent* event) {

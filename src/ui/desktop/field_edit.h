@@ -34,12 +34,16 @@ class FieldEdit : public QPlainTextEdit {
   void focusInEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   [[nodiscard]] storage::EditorState* State() const;
   void TakeCursorFromWidget();
   void FitHeight();
   void Highlight();
+  // Queues a command line to run after the current event, as buttons and mouse commands do.
+  void Post(std::string_view line);
 
   storage::Database* db_;
   std::size_t index_;

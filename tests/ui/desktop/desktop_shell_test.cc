@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -457,6 +458,25 @@ TEST_F(DesktopTest, ExportDialogWritesTheHitList) {
   }
   EXPECT_EQ(count, lines);
   EXPECT_TRUE(moby);
+}
+
+TEST_F(DesktopTest, ClickOnAButtonInTheTextRunsItsCommand) {
+  TypeSearch(QStringLiteral("sea"));
+  ASSERT_GE(Hits().Entries.size(), 2u);
+  // A button labelled Whales whose command line is Find(whale), at the end of the first field.
+  ASSERT_EQ(1, commands::RunCommandLine(
+                   "StartOfRecord EndOfField Insert(\" \\17Whales\\127Find(whale)\\16\")"));
+  frame_->Refresh();
+  desktop::FieldEdit* field = View()->Field(0);
+  const std::string& text = Db()->Record.Fields[0].Editor->Text;
+  const std::size_t button = text.find('\x11');
+  ASSERT_NE(std::string::npos, button);
+  EXPECT_TRUE(field->toPlainText().endsWith(QStringLiteral("\u27E6Whales\u2502Find(whale)\u27E7")));
+  QTextCursor at(field->document());
+  at.setPosition(desktop::WidgetPosition(text, button + 3));  // inside the label
+  QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, field->cursorRect(at).center());
+  QTRY_COMPARE(Hits().Entries.size(), 1u);
+  EXPECT_EQ(QStringLiteral("Moby-Dick"), View()->Field(FieldNamed("Title"))->toPlainText().left(9));
 }
 
 }  // namespace
