@@ -218,12 +218,11 @@ void InstallHooks(MainWindow* frame) {
   };
   hooks.RefreshStatusBar = [] { EndProgress(); };
   hooks.ShellStateChanged = [] {
-    if (g_frame == nullptr) return;
-    const commands::ShellState& shell = commands::Shell();
-    if (shell.MainRectSet) {
-      g_frame->setGeometry(shell.MainRect.Left, shell.MainRect.Top, shell.MainRect.Width,
-                           shell.MainRect.Height);
-    }
+    if (g_frame != nullptr) g_frame->ApplyShellState();
+  };
+  hooks.MoveDatabaseWindow = [](std::string_view path, commands::WindowRect rect) {
+    return g_frame != nullptr &&
+           g_frame->MoveDatabaseWindow(path, QRect(rect.Left, rect.Top, rect.Width, rect.Height));
   };
   app::SetViewFlagsHook([](std::uint32_t) {
     if (g_frame != nullptr) g_frame->Refresh();

@@ -355,6 +355,59 @@ void MainWindow::OpenHanded(const HandedStart& start) {
   }
 }
 
+namespace {
+
+commands::WindowShow ShowOf(const QWidget* window) {
+  if (window->isMinimized()) return commands::WindowShow::kMinimized;
+  if (window->isMaximized()) return commands::WindowShow::kMaximized;
+  return commands::WindowShow::kNormal;
+}
+
+void ShowAs(QWidget* window, commands::WindowShow show) {
+  switch (show) {
+    case commands::WindowShow::kMaximized:
+      window->showMaximized();
+      break;
+    case commands::WindowShow::kMinimized:
+      window->showMinimized();
+      break;
+    case commands::WindowShow::kNormal:
+      window->showNormal();
+      break;
+  }
+}
+
+}  // namespace
+
+void MainWindow::ApplyShellState() {
+  if (shutting_down_) return;
+  commands::ShellState& shell = commands::Shell();
+  if (shell.MainRectSet) {
+    const QRect rect(shell.MainRect.Left, shell.MainRect.Top, shell.MainRect.Width,
+                     shell.MainRect.Height);
+    if (rect != geometry()) {
+      showNormal();
+      setGeometry(rect);
+    }
+  }
+  if (shell.MainShow != ShowOf(this)) ShowAs(this, shell.MainShow);
+  if (DatabaseWindow* active = WindowOf(commands::ActiveDatabase())) {
+    if (shell.DatabaseShow != ShowOf(active)) ShowAs(active, shell.DatabaseShow);
+  }
+  RefreshStatus();
+}
+
+bool MainWindow::MoveDatabaseWindow(std::string_view path, const QRect& rect) {
+  for (QMdiSubWindow* window : area_->subWindowList()) {
+    auto* database_window = static_cast<DatabaseWindow*>(window);
+    if (database_window->Db()->Path != path) continue;
+    database_window->showNormal();
+    database_window->setGeometry(rect);
+    return true;
+  }
+  return false;
+}
+
 void MainWindow::Page(int step) {
   if (IsBuilt(step > 0 ? kIdNext : kIdPrev)) {
     RunLine(step > 0 ? "Next" : "Prev");
@@ -476,7 +529,10 @@ void MainWindow::RefreshStatus() {
   if (shutting_down_) return;
   const storage::Database* db = commands::ActiveDatabase();
   QStringList parts;
-  const commands::ShellState& shell = commands::Shell();
+  commands::ShellState& shell = commands::Shell();
+  // The user may have changed what a command set: the state says what the windows show now.
+  shell.MainShow = ShowOf(this);
+  if (const DatabaseWindow* active = WindowOf(db)) shell.DatabaseShow = ShowOf(active);
   if (!shell.StatusLine.empty()) parts << FromCodePage(shell.StatusLine);
   std::uint32_t count = 0;
   std::uint32_t position = 0;

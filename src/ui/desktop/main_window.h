@@ -42,6 +42,11 @@ class MainWindow : public QMainWindow {
   // A later start's command line: opens its database (when it names one) and runs its search
   // there, and comes to the front.
   void OpenHanded(const HandedStart& start);
+  // Applies what commands changed in the shell state: the main window's rectangle and show
+  // state (Maximize, Minimize, Restore, MoveWindow) and the active database window's show state.
+  void ApplyShellState();
+  // MoveWindow with a database path: places that database's window; false when none shows it.
+  bool MoveDatabaseWindow(std::string_view path, const QRect& rect);
   // Moves by `step` hits (+1 next, -1 previous; with Shift to the last or first).
   void Page(int step);
 

@@ -428,6 +428,17 @@ TEST_F(DesktopTest, DatabaseWindowTellsItsPlacement) {
   ASSERT_TRUE(frame_->PlacementOf(*Db(), &placement));
   EXPECT_EQ(3, placement.State);
   EXPECT_EQ(500, placement.Width);  // the rectangle it returns to
+
+  // The window commands of the command language act on the same window.
+  ASSERT_EQ(1, commands::RunCommandLine("Restore"));
+  EXPECT_FALSE(window->isMaximized());
+  EXPECT_EQ(QRect(20, 30, 500, 300), window->geometry());
+  ASSERT_EQ(1, commands::RunCommandLine("Maximize IfStatus(0x80000, 'SetTitle(max)', '')"));
+  EXPECT_TRUE(window->isMaximized());
+  EXPECT_TRUE(frame_->windowTitle().startsWith(QStringLiteral("max")));
+  ASSERT_EQ(1, commands::RunCommandLine("MoveWindow(\"" + Database() + "\", 10, 20, 400, 250)"));
+  EXPECT_FALSE(window->isMaximized());
+  EXPECT_EQ(QRect(10, 20, 400, 250), window->geometry());
 }
 
 TEST_F(DesktopTest, ExportDialogWritesTheHitList) {
