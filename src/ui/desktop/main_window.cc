@@ -555,14 +555,14 @@ void MainWindow::RefreshStatus() {
     action->setEnabled((status & needs) == needs);
   }
   menuBar()->setVisible((app::Settings().ViewFlags & app::kViewHideMenuBar) == 0);
-  // SetTitle's caption wins; otherwise the frame names the database the user works in.
-  QString title = QStringLiteral("Orvalion");
-  if (!shell.MainTitle.empty()) {
-    title = FromCodePage(shell.MainTitle);
-  } else if (db != nullptr) {
-    title += QStringLiteral(" - ") + FromCodePage(db->Path);
+  // A maximised database window adds its path to this caption (the MDI area does): set it only
+  // when it changes, or the addition would be lost.
+  const QString title =
+      shell.MainTitle.empty() ? QStringLiteral("Orvalion") : FromCodePage(shell.MainTitle);
+  if (title != title_) {
+    title_ = title;
+    setWindowTitle(title);
   }
-  setWindowTitle(title);
 }
 
 void MainWindow::ShowOverview() {

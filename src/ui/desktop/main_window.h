@@ -86,6 +86,7 @@ class MainWindow : public QMainWindow {
   QDockWidget* hit_words_;
   QListWidget* hit_words_list_;
   std::vector<std::pair<std::int32_t, QAction*>> actions_;
+  QString title_;  // the caption last set, without what the MDI area adds
   bool syncing_ = false;
   bool shutting_down_ = false;
 };
