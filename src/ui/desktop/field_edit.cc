@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/settings.h"
 #include "commands/dispatcher.h"
@@ -20,6 +21,7 @@
 #include "search/words.h"
 #include "storage/record_seams.h"
 #include "ui/desktop/code_page_text.h"
+#include "ui/desktop/field_commands.h"
 
 namespace desktop {
 namespace {
@@ -237,6 +239,7 @@ void FieldEdit::keyPressEvent(QKeyEvent* event) {
   const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
   const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
   const int key = event->key();
+  const bool was_typing = std::exchange(typing_, false);
   // Field and record moves are commands of their own: the record view follows the current field.
   if (ctrl && (key == Qt::Key_Up || key == Qt::Key_Down)) {
     run_line_(key == Qt::Key_Up ? "FieldUp" : "FieldDown");
@@ -247,15 +250,21 @@ void FieldEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (const std::optional<commands::EditorKey> editor_key = EditorKeyOf(key)) {
-    if (Editable() || (*editor_key != commands::EditorKey::kDelete &&
-                       *editor_key != commands::EditorKey::kBackspace)) {
-      (void)commands::PressKey(state, *editor_key, shift, ctrl);
-    }
+    const bool deletes = *editor_key == commands::EditorKey::kDelete ||
+                         *editor_key == commands::EditorKey::kBackspace;
+    if (deletes && Editable()) RememberForUndo(*db_, index_);
+    if (Editable() || !deletes) (void)commands::PressKey(state, *editor_key, shift, ctrl);
   } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    if (Editable()) (void)commands::TypeText(state, "\r\n");
+    if (Editable()) {
+      RememberForUndo(*db_, index_);
+      (void)commands::TypeText(state, "\r\n");
+    }
   } else if (!event->text().isEmpty() && event->text().front().isPrint() &&
              (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
     if (Editable()) {
+      // A run of typing is undone as one.
+      if (!was_typing) RememberForUndo(*db_, index_);
+      typing_ = true;
       std::size_t unmapped = 0;
       (void)commands::TypeText(state, CodePageText(event->text(), &unmapped));
       if (unmapped != 0) WarnUnmapped();
@@ -272,6 +281,7 @@ void FieldEdit::insertFromMimeData(const QMimeData* source) {
   storage::EditorState* state = State();
   if (state == nullptr || !Editable() || !source->hasText()) return;
   std::size_t unmapped = 0;
+  RememberForUndo(*db_, index_);
   (void)commands::TypeText(state, CodePageText(source->text(), &unmapped));
   if (unmapped != 0) WarnUnmapped();
   ShowState();
@@ -285,6 +295,7 @@ void FieldEdit::Post(std::string_view line) {
 }
 
 void FieldEdit::mousePressEvent(QMouseEvent* event) {
+  typing_ = false;
   const Qt::MouseButton button = event->button();
   if (button != Qt::RightButton && button != Qt::MiddleButton) {
     QPlainTextEdit::mousePressEvent(event);
@@ -311,6 +322,7 @@ void FieldEdit::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void FieldEdit::focusInEvent(QFocusEvent* event) {
+  typing_ = false;
   QPlainTextEdit::focusInEvent(event);
   if (index_ < db_->Record.Fields.size() && db_->Record.Current != index_) {
     db_->Record.Current = index_;

@@ -49,6 +49,7 @@ class FieldEdit : public QPlainTextEdit {
   std::size_t index_;
   std::function<void(std::string_view)> run_line_;
   std::function<void()> changed_;
+  bool typing_ = false;   // the last key typed text: the next one continues the undo step
   bool showing_ = false;  // the widget is being set from the state: do not copy it back
 };
 

@@ -33,6 +33,7 @@
 #include "ui/desktop/command_text.h"
 #include "ui/desktop/database_window.h"
 #include "ui/desktop/export_dialog.h"
+#include "ui/desktop/field_commands.h"
 #include "ui/desktop/field_edit.h"
 #include "ui/desktop/file_filters.h"
 #include "ui/desktop/import_dialog.h"
@@ -68,6 +69,14 @@ constexpr std::int32_t kIdTileVert = 1602;
 constexpr std::int32_t kIdCascade = 1603;
 constexpr std::int32_t kIdCloseAll = 1604;
 constexpr std::int32_t kIdAbout = 1704;
+constexpr std::int32_t kIdUndo = 1101;
+constexpr std::int32_t kIdCopyRecord = 1104;
+constexpr std::int32_t kIdInsertVocab = 1114;
+constexpr std::int32_t kIdInsertButton = 1115;
+constexpr std::int32_t kIdInsertPickList = 1118;
+constexpr std::int32_t kIdChangeCase = 1122;
+constexpr std::int32_t kIdDeleteLine = 1131;
+constexpr std::int32_t kIdFindNextHit = 1997;
 
 bool IsBuilt(std::int32_t id) {
   const commands::CommandRow* row = commands::LookupMenuCommand(id);
@@ -334,6 +343,16 @@ bool MainWindow::RunShellItem(std::int32_t id) {
     case kIdCloseAll:
       RunLine("FileClose(1)");
       return true;
+    case kIdUndo:
+    case kIdChangeCase:
+    case kIdDeleteLine:
+    case kIdFindNextHit:
+    case kIdInsertButton:
+    case kIdInsertVocab:
+    case kIdInsertPickList:
+    case kIdCopyRecord:
+      RunFieldCommand(id);
+      return true;
     case kIdAbout:
       QMessageBox::about(this, tr("About Orvalion"),
                          tr("Orvalion\n\nA free-form text-retrieval database."));
@@ -406,6 +425,38 @@ bool MainWindow::MoveDatabaseWindow(std::string_view path, const QRect& rect) {
     return true;
   }
   return false;
+}
+
+void MainWindow::RunFieldCommand(std::int32_t id) {
+  storage::Database* db = commands::ActiveDatabase();
+  if (db == nullptr) return;
+  switch (id) {
+    case kIdUndo:
+      (void)UndoField(db);
+      break;
+    case kIdChangeCase:
+      (void)ChangeCase(db);
+      break;
+    case kIdDeleteLine:
+      (void)DeleteLine(db);
+      break;
+    case kIdFindNextHit:
+      (void)FindNextHit(db);
+      break;
+    case kIdInsertButton:
+      (void)InsertButton(db);
+      break;
+    case kIdInsertVocab:
+    case kIdInsertPickList:
+      (void)InsertListWord(db, this);
+      break;
+    case kIdCopyRecord:
+      (void)CopyRecord(db);
+      break;
+    default:
+      break;
+  }
+  Refresh();
 }
 
 void MainWindow::Page(int step) {

@@ -75,6 +75,8 @@ class MainWindow : public QMainWindow {
   // The few menu items whose chooser or window belongs to the shell; false when `id` is not one.
   bool RunShellItem(std::int32_t id);
   void AskAndRun(std::string_view command, bool create);
+  // The record view's editing commands the shell carries out itself (field_commands.h).
+  void RunFieldCommand(std::int32_t id);
 
   QMdiArea* area_;
   SearchBox* search_;

@@ -490,4 +490,27 @@ TEST_F(DesktopTest, ClickOnAButtonInTheTextRunsItsCommand) {
   EXPECT_EQ(QStringLiteral("Moby-Dick"), View()->Field(FieldNamed("Title"))->toPlainText().left(9));
 }
 
+TEST_F(DesktopTest, EditingKeysChangeTheFieldThroughItsEditor) {
+  const std::size_t notes = FieldNamed("Notes");
+  desktop::FieldEdit* field = View()->Field(notes);
+  QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+  const std::string& text = Db()->Record.Fields[notes].Editor->Text;
+  const std::string before = text;
+  QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(field, QStringLiteral(" alpha beta"));
+  EXPECT_EQ(before + " alpha beta", text);
+  QTest::keyClick(field, Qt::Key_F3, Qt::ShiftModifier);  // EditChangeCase: the word at the caret
+  EXPECT_EQ(before + " alpha BETA", text);
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);  // EditUndo
+  EXPECT_EQ(before + " alpha beta", text);
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);  // and undo of the undo
+  EXPECT_EQ(before + " alpha BETA", text);
+  QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);  // EditDeleteLine
+  EXPECT_EQ("", text);
+  EXPECT_EQ(QString(), field->toPlainText());
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(before + " alpha BETA", text);
+  EXPECT_EQ(desktop::ShownText(text), field->toPlainText());
+}
+
 }  // namespace
