@@ -70,6 +70,7 @@ constexpr std::int32_t kIdCascade = 1603;
 constexpr std::int32_t kIdCloseAll = 1604;
 constexpr std::int32_t kIdAbout = 1704;
 constexpr std::int32_t kIdUndo = 1101;
+constexpr std::int32_t kIdViewMode = 1321;
 constexpr std::int32_t kIdCopyRecord = 1104;
 constexpr std::int32_t kIdInsertVocab = 1114;
 constexpr std::int32_t kIdInsertButton = 1115;
@@ -343,6 +344,9 @@ bool MainWindow::RunShellItem(std::int32_t id) {
     case kIdCloseAll:
       RunLine("FileClose(1)");
       return true;
+    case kIdViewMode:
+      ToggleViewMode();
+      return true;
     case kIdUndo:
     case kIdChangeCase:
     case kIdDeleteLine:
@@ -425,6 +429,20 @@ bool MainWindow::MoveDatabaseWindow(std::string_view path, const QRect& rect) {
     return true;
   }
   return false;
+}
+
+void MainWindow::ToggleViewMode() {
+  storage::Database* db = commands::ActiveDatabase();
+  if (db == nullptr) return;
+  // The shown record is saved as it is shown, then shown again the other way.
+  if (db->Record.Present && !storage::SaveRecord(db, true)) {
+    if (!db->Record.Present) (void)storage::LoadRecord(db);
+    Refresh();
+    return;
+  }
+  db->Flags ^= storage::kDbBatch;
+  (void)storage::LoadRecord(db);
+  Refresh();
 }
 
 void MainWindow::RunFieldCommand(std::int32_t id) {

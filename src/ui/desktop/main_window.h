@@ -77,6 +77,8 @@ class MainWindow : public QMainWindow {
   void AskAndRun(std::string_view command, bool create);
   // The record view's editing commands the shell carries out itself (field_commands.h).
   void RunFieldCommand(std::int32_t id);
+  // ViewMode: batch mode on or off for the active database (its fields shown as raw text).
+  void ToggleViewMode();
 
   QMdiArea* area_;
   SearchBox* search_;

@@ -33,6 +33,7 @@
 #include "app/startup/startup.h"
 #include "commands/dispatcher.h"
 #include "commands/shell_state.h"
+#include "commands/status_word.h"
 #include "commands/workspace.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -428,6 +429,12 @@ TEST_F(DesktopTest, DatabaseWindowTellsItsPlacement) {
   ASSERT_TRUE(frame_->PlacementOf(*Db(), &placement));
   EXPECT_EQ(3, placement.State);
   EXPECT_EQ(500, placement.Width);  // the rectangle it returns to
+
+  // F9 switches the database to batch mode (fields shown as their raw text) and back.
+  QTest::keyClick(View()->Field(0), Qt::Key_F9);
+  EXPECT_NE(0u, commands::StatusWord() & commands::kStatusBatchMode);
+  QTest::keyClick(View()->Field(0), Qt::Key_F9);
+  EXPECT_EQ(0u, commands::StatusWord() & commands::kStatusBatchMode);
 
   // The window commands of the command language act on the same window.
   ASSERT_EQ(1, commands::RunCommandLine("Restore"));
