@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStatusBar>
 #include <map>
 
@@ -226,6 +227,26 @@ void MainWindow::BuildMenus() {
     words->setText(tr("Hit &Words"));
     words->setObjectName(QStringLiteral("showHitWords"));
     view->addAction(words);
+  }
+  // The Window menu ends with the open database windows; choosing one brings it to the front.
+  if (QMenu* windows = menus["&Window"]) {
+    QAction* separator = windows->addSeparator();
+    connect(windows, &QMenu::aboutToShow, this, [this, windows, separator] {
+      const QList<QAction*> all = windows->actions();
+      for (qsizetype i = all.indexOf(separator) + 1; i < all.size(); ++i) {
+        windows->removeAction(all[i]);
+        all[i]->deleteLater();
+      }
+      int n = 0;
+      for (QMdiSubWindow* window : area_->subWindowList()) {
+        QAction* item =
+            windows->addAction(QStringLiteral("&%1 %2").arg(++n).arg(window->windowTitle()));
+        item->setCheckable(true);
+        item->setChecked(window == area_->activeSubWindow());
+        connect(item, &QAction::triggered, this,
+                [this, window] { area_->setActiveSubWindow(window); });
+      }
+    });
   }
   // Accelerators whose command has no menu item of its own.
   for (const AcceleratorRow& row : AcceleratorTable()) {

@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -411,6 +413,23 @@ TEST_F(DesktopTest, SecondStartHandsItsDatabaseToTheRunningShell) {
   ASSERT_NE(nullptr, Db());
   EXPECT_EQ(second, Db()->Path);
   EXPECT_EQ(QString::fromStdString(second), frame_->Area()->activeSubWindow()->windowTitle());
+
+  // The Window menu lists both windows; choosing the first brings its database back.
+  QMenu* windows = nullptr;
+  for (QMenu* menu : frame_->menuBar()->findChildren<QMenu*>()) {
+    if (menu->title() == QStringLiteral("&Window")) windows = menu;
+  }
+  ASSERT_NE(nullptr, windows);
+  windows->popup(QPoint(0, 0));
+  QList<QAction*> items;
+  for (QAction* action : windows->actions()) {
+    if (action->isCheckable()) items << action;
+  }
+  ASSERT_EQ(2, items.size());
+  EXPECT_TRUE(items[1]->isChecked());
+  items[0]->trigger();
+  windows->hide();
+  EXPECT_EQ(Database(), Db()->Path);
 }
 
 TEST_F(DesktopTest, DatabaseWindowTellsItsPlacement) {
