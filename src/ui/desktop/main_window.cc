@@ -15,6 +15,7 @@
 #include <map>
 
 #include "app/flag_commands.h"
+#include "app/messages.h"
 #include "app/settings.h"
 #include "app/show_message.h"
 #include "app/startup/hit_overview.h"
@@ -28,6 +29,7 @@
 #include "definitions/definition_set.h"
 #include "search/term_key.h"
 #include "search/term_set.h"
+#include "storage/file_names.h"
 #include "storage/record_ops.h"
 #include "storage/record_seams.h"
 #include "ui/desktop/code_page_text.h"
@@ -393,7 +395,21 @@ void MainWindow::OpenHanded(const HandedStart& start) {
   activateWindow();
   QApplication::beep();
   if (start.Database.empty()) return;
-  RunLine(QuotedCommand("FileOpen", CodePageText(QString::fromStdString(start.Database), nullptr)));
+  const std::string path = CodePageText(QString::fromStdString(start.Database), nullptr);
+  const storage::Database* open = nullptr;
+  for (const auto& db : commands::OpenDatabases()) {
+    if (storage::DatabaseFilePath(db->Path, app::kExtTex) ==
+        storage::DatabaseFilePath(path, app::kExtTex)) {
+      open = db.get();
+    }
+  }
+  // A database that is open already comes to the front rather than opening twice.
+  if (open != nullptr) {
+    commands::ActivateDatabase(open);
+    Refresh();
+  } else {
+    RunLine(QuotedCommand("FileOpen", path));
+  }
   if (!start.SearchText.empty()) {
     RunLine(QuotedCommand("Find", CodePageText(QString::fromStdString(start.SearchText), nullptr)));
   }

@@ -430,6 +430,11 @@ TEST_F(DesktopTest, SecondStartHandsItsDatabaseToTheRunningShell) {
   items[0]->trigger();
   windows->hide();
   EXPECT_EQ(Database(), Db()->Path);
+
+  // A start that names an open database (by any of its files) brings its window to the front.
+  ASSERT_TRUE(desktop::HandToRunningShell({dir_.File("work/second.txt"), ""}));
+  QTRY_COMPARE(Db()->Path, second);
+  EXPECT_EQ(2, frame_->Area()->subWindowList().size());
 }
 
 TEST_F(DesktopTest, DatabaseWindowTellsItsPlacement) {
