@@ -6,7 +6,8 @@ packages=(build-essential cmake ninja-build pkg-config python3 clang libclang-rt
           libgtest-dev libgmock-dev libbenchmark-dev
           libcairo2-dev libfontconfig-dev poppler-utils  # printing to PDF, and reading it back
           libsystemd-dev dbus  # sd-bus for data exchange; dbus-daemon for its tests
-          shapelib mscompress)  # independent writers of dBASE tables and SZDD files, for tests
+          shapelib mscompress  # independent writers of dBASE tables and SZDD files, for tests
+          qt6-base-dev xvfb xauth)  # the desktop shell, and its screenshot under a virtual display
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
