@@ -6,7 +6,7 @@
 #
 #   bash bench/compare.sh                      # large corpus
 #   CORPORA="large xl" RUNS=7 bash bench/compare.sh
-#   BENCH_CORPUS=/tmp/corpus ORVALION=build-release/orvalion bash bench/compare.sh
+#   BENCH_CORPUS=/tmp/corpus ORVALION=build-release/orvalion XAPIAN=0 bash bench/compare.sh
 #
 # Setup (needs root, done when something is missing): Debian's dictionary and fortune packages
 # for the corpora (bench/make_corpus.py), sqlite3, and xapian-tools with xapian-examples for
@@ -18,6 +18,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 corpus=${BENCH_CORPUS:-/tmp/corpus}
 corpora=${CORPORA:-large}
 runs=${RUNS:-5}
+xapian=${XAPIAN:-1}  # XAPIAN=0 leaves Xapian out (its import takes most of a run)
 program=${ORVALION:-$repo/build-release/orvalion}
 
 need_packages() {
@@ -76,7 +77,13 @@ timed() {
   shift
   local start end
   start=$(date +%s%N)
-  /usr/bin/time -f '%M' -o "$work/mem" "$@" >"$out" 2>"$work/err" || true
+  if ! /usr/bin/time -f '%M' -o "$work/mem" "$@" >"$out" 2>"$work/err"; then
+    # A search with no hits exits with 1 too: only the other failures are shown.
+    if ! grep -q 'exit status 1$' "$work/mem"; then
+      echo "failed: $*" >&2
+      tail -3 "$work/err" >&2
+    fi
+  fi
   end=$(date +%s%N)
   WALL=$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.4f", (b - a) / 1e9}')
   PEAK=$(tail -1 "$work/mem")
@@ -115,8 +122,11 @@ CREATE VIRTUAL TABLE docs USING fts5(title, body);
 EOF
   timed "$work/out" sqlite3 "$dir/fts5/docs.db" ".read $work/fts5.sql"
   T[fts5]=$WALL M[fts5]=$PEAK S[fts5]=$(bytes "$dir/fts5")
-  timed "$work/out" sh -c "exec $simpleindex '$dir/xapian' < '$txt'"
-  T[xapian]=$WALL M[xapian]=$PEAK S[xapian]=$(bytes "$dir/xapian")
+  T[xapian]=0 M[xapian]=0 S[xapian]=0
+  if [ "$xapian" = 1 ]; then
+    timed "$work/out" sh -c "exec $simpleindex '$dir/xapian' < '$txt'"
+    T[xapian]=$WALL M[xapian]=$PEAK S[xapian]=$(bytes "$dir/xapian")
+  fi
   rows+=("import, $name corpus ($records records, $mb MB)|${T[ours]} s, peak $((M[ours] / 1024)) MB, files $(($(bytes "$dir"/ours/bench.*) / 1000000)) MB|${T[fts5]} s, $((M[fts5] / 1024)) MB, $((S[fts5] / 1000000)) MB|${T[xapian]} s, $((M[xapian] / 1024)) MB, $((S[xapian] / 1000000)) MB|$(awk -v a="${T[ours]}" -v b="${T[fts5]}" 'BEGIN {printf "%.2f× time", a / b}')")
   occ=$(bytes "$dir/ours/bench.occ" 2>/dev/null || echo 0)
   trm=$(bytes "$dir/ours/bench.trm" 2>/dev/null || echo 0)
@@ -133,6 +143,7 @@ EOF
       timed "$work/out" sqlite3 "$dir/fts5/docs.db" "SELECT rowid, title FROM docs WHERE docs MATCH '${fts//\'/\'\'}';"
       echo "$WALL" >>"$work/times.fts5"
       H[fts5]=$(grep -c . "$work/out" || true)
+      [ "$xapian" = 1 ] || continue
       timed "$work/out" quest -d "$dir/xapian" -s none -m 0 -c 100000000 \
         -f default,boolean,phrase,wildcard "$xap"
       echo "$WALL" >>"$work/times.xapian"
