@@ -81,6 +81,7 @@ void SetUp(const IndexPaths& paths, const IndexOptions& options, Index* index) {
   index->Terms.ReadOnly = options.Mode == IndexMode::kReadOnly;
   index->Occurrences.ReadOnly = index->Terms.ReadOnly;
   index->Occurrences.Packed = options.FormatVersion >= kPackedFormat;
+  index->Occurrences.ScanBeforeGrowing = options.Mode == IndexMode::kNormal;
 }
 
 // Reads and checks the directory file against the depths and the term file's block count.
@@ -259,7 +260,8 @@ bool CloseIndex(Index* index) {
   CloseFiles(index);
   for (IndexTable& table : index->Tables) table = IndexTable{};
   index->Cache = BlockCache{};
-  index->Occurrences.FreeList.fill(FreeOccurrence{});
+  ClearFreeBlocks(&index->Occurrences.FreeList);
+  index->Occurrences.Scanned = false;
   index->Occurrences.Pages = OccurrencePages{};
   ClearTails(&index->Occurrences.Tails);
   return ok;

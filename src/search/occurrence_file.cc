@@ -2,6 +2,8 @@
 #include "search/occurrence_file.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 #include "app/activity_log.h"
 #include "search/index_bytes.h"
@@ -154,55 +156,114 @@ int AppendRemembered(OccurrenceFile* occ, std::uint32_t offset, OccurrenceTail* 
   return 1;
 }
 
-// Writes a list into a block taken from the free list or appended at the end of the file.
+// A free block this much larger than a new block is split, the rest staying free; a smaller
+// surplus goes with the block, as room for its list to grow.
+constexpr std::uint32_t kSmallestSplit = 32;
+
+void AddFree(FreeOccurrences* free, std::uint32_t offset, std::uint32_t capacity) {
+  free->ByOffset[offset] = capacity;
+  free->BySize.insert({capacity, offset});
+}
+
+void DropFree(FreeOccurrences* free, std::map<std::uint32_t, std::uint32_t>::iterator at) {
+  free->BySize.erase({at->second, at->first});
+  free->ByOffset.erase(at);
+}
+
+bool WriteFreeHeader(OccurrenceFile* occ, std::uint32_t offset, std::uint32_t capacity) {
+  std::array<std::uint8_t, kOccurrenceHeaderSize> head{};
+  EncodeOccurrenceHeader(OccurrenceHeader{capacity, 0, false}, head);
+  return PagedWrite(&occ->Pages, occ->File, offset, head);
+}
+
+// Places a list in the smallest known free block that holds it.
+bool WriteIntoFreeBlock(OccurrenceFile* occ, std::span<const std::uint8_t> list,
+                        std::uint32_t capacity, std::uint32_t* offset, bool* placed) {
+  *placed = false;
+  auto fit = occ->FreeList.BySize.lower_bound({capacity, 0});
+  if (fit == occ->FreeList.BySize.end()) return true;
+  const std::uint32_t at = fit->second;
+  const std::uint32_t whole = fit->first;
+  const std::uint32_t taken = whole - capacity >= kSmallestSplit ? capacity : whole;
+  // The rest's header goes first: until the block's own header names its smaller capacity, a walk
+  // of the file passes over it inside the old free block.
+  if (taken < whole && !WriteFreeHeader(occ, at + taken, whole - taken)) {
+    return Fail(kDiagOccurrenceWrite, at + taken);
+  }
+  std::vector<std::uint8_t> image = BlockImage(*occ, taken, list, 0);
+  if (!PagedWrite(&occ->Pages, occ->File, at, image)) return Fail(kDiagOccurrenceWrite, at);
+  DropFree(&occ->FreeList, occ->FreeList.ByOffset.find(at));
+  if (taken < whole) AddFree(&occ->FreeList, at + taken, whole - taken);
+  RememberTail(occ, at, taken, list);
+  *offset = at;
+  *placed = true;
+  return true;
+}
+
+// Writes a list into a free block, or at the end of the file: over a free block that ends there,
+// else after the last block.
 bool WriteNewBlock(OccurrenceFile* occ, std::span<const std::uint8_t> list, std::uint32_t* offset) {
   std::uint32_t used = static_cast<std::uint32_t>(kOccurrenceHeaderSize + list.size());
   std::uint32_t capacity = OccurrenceCapacity(used);
   if (capacity == 0) return Fail(kDiagOccurrenceWrite, 0);
-  for (FreeOccurrence& pair : occ->FreeList) {
-    if (pair.Capacity < capacity) continue;
-    std::vector<std::uint8_t> image = BlockImage(*occ, pair.Capacity, list, 0);
-    if (!PagedWrite(&occ->Pages, occ->File, pair.Offset, image)) {
-      return Fail(kDiagOccurrenceWrite, pair.Offset);
-    }
-    *offset = pair.Offset;
-    RememberTail(occ, pair.Offset, pair.Capacity, list);
-    pair = FreeOccurrence{};
-    return true;
+  bool placed = false;
+  if (!WriteIntoFreeBlock(occ, list, capacity, offset, &placed)) return false;
+  if (placed) return true;
+  if (occ->ScanBeforeGrowing && !occ->Scanned) {
+    (void)ScanOccurrenceFreeSpace(occ, nullptr);
+    if (!WriteIntoFreeBlock(occ, list, capacity, offset, &placed)) return false;
+    if (placed) return true;
   }
   for (;;) {
     std::uint64_t end = 0;
     if (!PagedFileSize(&occ->Pages, occ->File, &end)) return Fail(kDiagOccurrenceWrite, 0);
+    std::uint64_t at = end;
+    auto last = occ->FreeList.ByOffset.empty() ? occ->FreeList.ByOffset.end()
+                                               : std::prev(occ->FreeList.ByOffset.end());
+    const bool over_last = last != occ->FreeList.ByOffset.end() &&
+                           std::uint64_t{last->first} + last->second == end;
+    if (over_last) at = last->first;
     // Offsets share the term value with the single-record bit.
-    if (end + capacity > kRecordMask) return Fail(kDiagOccurrenceWrite, 0);
+    if (at + capacity > kRecordMask) return Fail(kDiagOccurrenceWrite, 0);
     // The whole capacity is written, not only the list, so that a full disk shows now rather than
     // when a later list grows into a hole.
     std::vector<std::uint8_t> image = BlockImage(*occ, capacity, list, capacity);
-    if (PagedWrite(&occ->Pages, occ->File, end, image)) {
-      *offset = static_cast<std::uint32_t>(end);
+    if (PagedWrite(&occ->Pages, occ->File, at, image)) {
+      if (over_last) DropFree(&occ->FreeList, last);
+      *offset = static_cast<std::uint32_t>(at);
       RememberTail(occ, *offset, capacity, list);
       return true;
     }
     (void)platform::SetFileSize(occ->File, end);
+    if (over_last) (void)WriteFreeHeader(occ, last->first, last->second);
     if (!AskRetryDiskFull()) return Fail(kDiagOccurrenceWrite, static_cast<std::uint32_t>(end));
   }
 }
 
+// Marks a block free, joined with free neighbours so that the space can hold larger lists.
 void FreeBlock(OccurrenceFile* occ, std::uint32_t offset, std::uint32_t capacity) {
   ForgetTail(occ, offset);
-  std::array<std::uint8_t, kOccurrenceHeaderSize> head{};
-  EncodeOccurrenceHeader(OccurrenceHeader{capacity, 0, false}, head);
-  if (!PagedWrite(&occ->Pages, occ->File, offset, head)) {
+  FreeOccurrences& free = occ->FreeList;
+  std::uint32_t start = offset;
+  std::uint32_t joined = capacity;
+  auto next = free.ByOffset.find(offset + capacity);
+  if (next != free.ByOffset.end()) joined += next->second;
+  auto after = free.ByOffset.lower_bound(offset);
+  auto before = after == free.ByOffset.begin() ? free.ByOffset.end() : std::prev(after);
+  const bool join_before =
+      before != free.ByOffset.end() && std::uint64_t{before->first} + before->second == offset;
+  if (join_before) {
+    start = before->first;
+    joined += before->second;
+  }
+  if (!WriteFreeHeader(occ, start, joined)) {
     // The block stays marked in use; it is only lost space.
     app::LogDiagnostic(kDiagOccurrenceWrite, offset);
     return;
   }
-  for (FreeOccurrence& pair : occ->FreeList) {
-    if (pair.Capacity == 0) {
-      pair = FreeOccurrence{offset, capacity};
-      return;
-    }
-  }
+  if (next != free.ByOffset.end()) DropFree(&free, next);
+  if (join_before) DropFree(&free, free.ByOffset.find(start));
+  AddFree(&free, start, joined);
 }
 
 // Stores the new list of a loaded block: in place when it fits, else in a new block, freeing the
@@ -328,14 +389,28 @@ bool RemoveOccurrence(OccurrenceFile* occ, std::uint32_t value, std::uint32_t re
   return true;
 }
 
+std::vector<FreeOccurrence> FreeBlocks(const FreeOccurrences& free) {
+  std::vector<FreeOccurrence> blocks;
+  blocks.reserve(free.ByOffset.size());
+  for (const auto& [offset, capacity] : free.ByOffset) blocks.push_back({offset, capacity});
+  return blocks;
+}
+
+void ClearFreeBlocks(FreeOccurrences* free) {
+  free->ByOffset.clear();
+  free->BySize.clear();
+}
+
 bool ScanOccurrenceFreeSpace(OccurrenceFile* occ, const std::function<bool(unsigned)>& progress) {
   if (occ->ReadOnly) return true;
-  occ->FreeList.fill(FreeOccurrence{});
+  occ->Scanned = true;
+  ClearFreeBlocks(&occ->FreeList);
   std::uint64_t size = 0;
   if (!PagedFileSize(&occ->Pages, occ->File, &size)) return Fail(kDiagOccurrenceRead, 0);
-  std::size_t found = 0;
   std::uint64_t offset = 0;
-  while (offset < size && found < kFreeListSlots) {
+  // The free block just before the one read, when there is one: a free neighbour joins it.
+  std::optional<FreeOccurrence> open;
+  while (offset < size) {
     if (progress && !progress(static_cast<unsigned>(50 + offset * 50 / size))) return true;
     std::array<std::uint8_t, kOccurrenceHeaderSize> head{};
     if (size - offset < kOccurrenceHeaderSize || !PagedRead(&occ->Pages, occ->File, offset, head)) {
@@ -346,8 +421,15 @@ bool ScanOccurrenceFreeSpace(OccurrenceFile* occ, const std::function<bool(unsig
     if (header.Capacity < kOccurrenceHeaderSize || header.Capacity > size - offset) {
       return Fail(kDiagOccurrenceDamaged, static_cast<std::uint32_t>(offset));
     }
-    if (header.Used == 0) {
-      occ->FreeList[found++] = FreeOccurrence{static_cast<std::uint32_t>(offset), header.Capacity};
+    if (header.Used != 0) {
+      open.reset();
+    } else if (open && WriteFreeHeader(occ, open->Offset, open->Capacity + header.Capacity)) {
+      occ->FreeList.BySize.erase({open->Capacity, open->Offset});
+      open->Capacity += header.Capacity;
+      AddFree(&occ->FreeList, open->Offset, open->Capacity);
+    } else {
+      open = FreeOccurrence{static_cast<std::uint32_t>(offset), header.Capacity};
+      AddFree(&occ->FreeList, open->Offset, open->Capacity);
     }
     offset += header.Capacity;
   }

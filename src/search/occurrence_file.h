@@ -6,7 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/file.h"
@@ -20,7 +23,6 @@ inline constexpr std::uint32_t kSingleRecordBit = 0x80000000u;
 inline constexpr std::uint32_t kRecordMask = 0x7FFFFFFFu;
 // RemoveOccurrence's answer when the term is left in no record at all.
 inline constexpr std::uint32_t kNoRecords = 0xFFFFFFFFu;
-inline constexpr std::size_t kFreeListSlots = 64;
 
 [[nodiscard]] inline bool IsSingleRecord(std::uint32_t value) {
   return (value & kSingleRecordBit) != 0;
@@ -31,8 +33,21 @@ inline constexpr std::size_t kFreeListSlots = 64;
 
 struct FreeOccurrence {
   std::uint32_t Offset = 0;
-  std::uint32_t Capacity = 0;  // 0: the pair is empty
+  std::uint32_t Capacity = 0;
+  friend bool operator==(const FreeOccurrence&, const FreeOccurrence&) = default;
 };
+
+// Free blocks known for reuse, by offset (to join neighbours) and by capacity (to take the
+// smallest that fits). Without a bound: space given up by a moved list is never lost for the
+// session, which is what keeps the file proportional to its live lists.
+struct FreeOccurrences {
+  std::map<std::uint32_t, std::uint32_t> ByOffset;             // offset -> capacity
+  std::set<std::pair<std::uint32_t, std::uint32_t>> BySize;  // (capacity, offset)
+};
+
+// The free blocks in offset order.
+[[nodiscard]] std::vector<FreeOccurrence> FreeBlocks(const FreeOccurrences& free);
+void ClearFreeBlocks(FreeOccurrences* free);
 
 struct OccurrenceFile {
   platform::File File;
@@ -40,7 +55,12 @@ struct OccurrenceFile {
   bool Packed = true;  // lists are written packed (format 9306 and later), else as plain numbers
   // Free blocks known for reuse; empty at open, filled by frees and by ScanOccurrenceFreeSpace.
   // A read-only file keeps none.
-  std::array<FreeOccurrence, kFreeListSlots> FreeList{};
+  FreeOccurrences FreeList;
+  // Whether the first block that would grow the file first runs ScanOccurrenceFreeSpace, so that
+  // space freed in earlier sessions is found again. Off where the files are opened per operation
+  // (shared mode), since the scan reads the whole file.
+  bool ScanBeforeGrowing = false;
+  bool Scanned = false;
   TailTable Tails;  // what this program last wrote at the end of packed lists
   // Every read and write of File goes through these; reading fills them, hence mutable.
   mutable OccurrencePages Pages;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "index_test_fixture.h"
@@ -73,7 +75,7 @@ TEST_F(OccurrenceTest, SecondRecordMakesBlockAndLosingItFreesIt) {
   occ = ReadBytes(F.Paths.Occurrence);
   EXPECT_EQ(0u, HeaderAt(occ, offset).Used);
   EXPECT_EQ(32u, HeaderAt(occ, offset).Capacity);
-  EXPECT_EQ(offset, F.Idx.Occurrences.FreeList[0].Offset);
+  EXPECT_EQ((std::vector<FreeOccurrence>{{offset, 32}}), FreeBlocks(F.Idx.Occurrences.FreeList));
 
   // The freed block is taken again by the next list that fits.
   ASSERT_TRUE(AddTerm(&F.Idx, 0, StoredKey("pear"), 1));
@@ -192,15 +194,14 @@ TEST(OccurrenceScan, FindsFreeBlocksAndStopsAtDamage) {
   ASSERT_TRUE(RemoveTerm(&f.Idx, 0, StoredKey("b"), 1));
   ASSERT_TRUE(RemoveTerm(&f.Idx, 0, StoredKey("d"), 1));
   ASSERT_TRUE(f.Reopen());
-  EXPECT_EQ(0u, f.Idx.Occurrences.FreeList[0].Capacity);  // empty at open
+  EXPECT_TRUE(FreeBlocks(f.Idx.Occurrences.FreeList).empty());  // empty at open
   std::vector<unsigned> percents;
   ASSERT_TRUE(ScanOccurrenceFreeSpace(&f.Idx.Occurrences, [&](unsigned p) {
     percents.push_back(p);
     return true;
   }));
-  EXPECT_EQ(32u, f.Idx.Occurrences.FreeList[0].Offset);
-  EXPECT_EQ(96u, f.Idx.Occurrences.FreeList[1].Offset);
-  EXPECT_EQ(0u, f.Idx.Occurrences.FreeList[2].Capacity);
+  EXPECT_EQ((std::vector<FreeOccurrence>{{32, 32}, {96, 32}}),
+            FreeBlocks(f.Idx.Occurrences.FreeList));
   ASSERT_FALSE(percents.empty());
   EXPECT_EQ(50u, percents.front());
   EXPECT_EQ(100u, percents.back());
@@ -210,12 +211,70 @@ TEST(OccurrenceScan, FindsFreeBlocksAndStopsAtDamage) {
   ASSERT_TRUE(platform::WriteAt(f.Idx.Occurrences.File, 64, zero));
   ASSERT_TRUE(f.Reopen());
   EXPECT_FALSE(ScanOccurrenceFreeSpace(&f.Idx.Occurrences, nullptr));
-  EXPECT_EQ(32u, f.Idx.Occurrences.FreeList[0].Offset);
+  EXPECT_EQ((std::vector<FreeOccurrence>{{32, 32}}), FreeBlocks(f.Idx.Occurrences.FreeList));
 
   // Read-only: no free list, no writes.
   ASSERT_TRUE(f.Reopen(IndexMode::kReadOnly));
   EXPECT_TRUE(ScanOccurrenceFreeSpace(&f.Idx.Occurrences, nullptr));
-  EXPECT_EQ(0u, f.Idx.Occurrences.FreeList[0].Capacity);
+  EXPECT_TRUE(FreeBlocks(f.Idx.Occurrences.FreeList).empty());
+}
+
+// Bytes in use by live lists, and the file's size, from a walk of the occurrence file.
+struct OccurrenceSpace {
+  std::uint64_t Live = 0;
+  std::uint64_t File = 0;
+};
+
+OccurrenceSpace MeasureSpace(const std::string& bytes) {
+  OccurrenceSpace space;
+  space.File = bytes.size();
+  for (std::uint32_t offset = 0; offset + 8 <= bytes.size();) {
+    const OccurrenceHeader header = HeaderAt(bytes, offset);
+    if (header.Capacity < 8) break;
+    space.Live += header.Used;
+    offset += header.Capacity;
+  }
+  return space;
+}
+
+// Each record gets 40 words of a 3,000-word vocabulary, frequent words much more often than rare
+// ones, so that lists of every length grow, move and shrink.
+void IndexRecords(Index* idx, std::uint32_t first, std::uint32_t count, bool add) {
+  for (std::uint32_t r = first; r < first + count; ++r) {
+    std::set<std::uint32_t> words;
+    std::uint32_t seed = r * 2654435761u;
+    for (int i = 0; i < 40; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const std::uint32_t x = (seed >> 8) % 3000;
+      words.insert(x * x / 3000);
+    }
+    for (std::uint32_t w : words) {
+      const std::string key = StoredKey("w" + std::to_string(w));
+      if (add) {
+        ASSERT_TRUE(AddTerm(idx, 0, key, r));
+      } else {
+        ASSERT_TRUE(RemoveTerm(idx, 0, key, r));
+      }
+    }
+  }
+}
+
+// Space given up by moved and shrunk lists is taken again, in the same session and in the next
+// one: after an import, the deletion of every other record and a second import, the file holds no
+// more than twice the bytes of its live lists (the capacity rule alone reserves up to twice a
+// list's size below 8 KB) plus 64 KB.
+TEST(OccurrenceSpace, FreedSpaceIsReused) {
+  IndexFixture f;
+  ASSERT_TRUE(f.Create());
+  IndexRecords(&f.Idx, 1, 6000, true);
+  for (std::uint32_t r = 2; r <= 6000; r += 2) IndexRecords(&f.Idx, r, 1, false);
+  ASSERT_TRUE(f.Reopen());
+  IndexRecords(&f.Idx, 6001, 6000, true);
+  ASSERT_TRUE(FlushIndex(&f.Idx));
+  const OccurrenceSpace space = MeasureSpace(ReadBytes(f.Paths.Occurrence));
+  RecordProperty("live_bytes", std::to_string(space.Live));
+  RecordProperty("file_bytes", std::to_string(space.File));
+  EXPECT_LE(space.File, 2 * space.Live + 65536) << "live " << space.Live;
 }
 
 // A file that may not grow stands in for a full disk: the user is asked with message 329, Cancel
