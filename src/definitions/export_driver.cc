@@ -137,7 +137,8 @@ bool RecordText(const ExportSettings& settings, const ExportFormat& format,
     case ExportMethod::kTabSeparated:
       *text = ConvertExportText(
           SeparatedRecordText(record,
-                              settings.Method == ExportMethod::kCommaSeparated ? ',' : '\t'),
+                              settings.Method == ExportMethod::kCommaSeparated ? ',' : '\t',
+                              (settings.Flags & kExportStandardSeparated) != 0),
           settings.Flags);
       break;
     case ExportMethod::kNatural:
