@@ -27,6 +27,9 @@
 namespace definitions {
 namespace {
 
+// Diagnostic code of a temporary file that could not be deleted.
+constexpr unsigned kExportTempNotDeleted = 124;
+
 // The open output: the file, where the next bytes go, and whether the text is written as the
 // user's chosen character set (bytes as converted) or as UTF-8.
 struct ExportOutput {
@@ -137,7 +140,8 @@ bool RecordText(const ExportSettings& settings, const ExportFormat& format,
     case ExportMethod::kTabSeparated:
       *text = ConvertExportText(
           SeparatedRecordText(record,
-                              settings.Method == ExportMethod::kCommaSeparated ? ',' : '\t'),
+                              settings.Method == ExportMethod::kCommaSeparated ? ',' : '\t',
+                              (settings.Flags & kExportStandardSeparated) != 0),
           settings.Flags);
       break;
     case ExportMethod::kNatural:
@@ -161,7 +165,7 @@ bool FinishClipboard(const ExportOutput& out, const ExportHooks& hooks) {
     app::ShowMessage(0, kMsgClipboardBusy);
     ok = false;
   }
-  if (!platform::DeleteFile(out.Path)) app::LogDiagnostic(kDiagTempNotDeleted);
+  if (!platform::DeleteFile(out.Path)) app::LogDiagnostic(kExportTempNotDeleted);
   return ok;
 }
 
@@ -290,7 +294,7 @@ bool RunExport(storage::Database* db, const ExportSettings& given, const ExportH
   if (unread) ok = false;
   if (settings.OutputPath.empty()) {
     if (ok) return FinishClipboard(out, hooks);
-    if (!platform::DeleteFile(out.Path)) app::LogDiagnostic(kDiagTempNotDeleted);
+    if (!platform::DeleteFile(out.Path)) app::LogDiagnostic(kExportTempNotDeleted);
   }
   return ok;
 }

@@ -25,8 +25,6 @@ inline constexpr unsigned kMsgNoFormatForType = 336;
 inline constexpr unsigned kMsgClipboardNoMemory = 354;
 inline constexpr unsigned kMsgClipboardBusy = 355;
 inline constexpr unsigned kMsgExporting = 408;
-// Diagnostic code of a temporary file that could not be deleted.
-inline constexpr unsigned kDiagTempNotDeleted = 124;
 inline constexpr unsigned kMsgCannotReadRecord = 306;
 // A record of the export that could not be read (with its number); message 306 is shown once.
 inline constexpr unsigned kDiagRecordNotExported = 4401;

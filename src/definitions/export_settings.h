@@ -30,6 +30,9 @@ inline constexpr std::uint32_t kExportNoCollate = 4;      // each record written
 inline constexpr std::uint32_t kExportNoBlankLines = 8;   // formatted: blank lines dropped
 inline constexpr std::uint32_t kExportToMacintosh = 128;  // output in the Macintosh set
 inline constexpr std::uint32_t kExportScramble = 256;     // natural scrambling of each record
+// Comma and tab separated values in the form other programs read: quotation marks doubled, line
+// breaks kept inside the quotes, backslashes as they stand.
+inline constexpr std::uint32_t kExportStandardSeparated = 512;
 
 struct ExportSettings {
   ExportWhat What = ExportWhat::kHitList;

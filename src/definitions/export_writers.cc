@@ -281,11 +281,34 @@ std::string FillLines(std::string_view text, std::uint32_t left_margin, std::uin
   return out;
 }
 
-std::string SeparatedRecordText(const ExportRecord& record, char separator) {
+namespace {
+
+void AppendStandardValue(std::string_view text, char separator, std::string* out) {
+  const bool enclose = text.find(separator) != std::string_view::npos ||
+                       text.find_first_of("\"\r\n") != std::string_view::npos;
+  if (!enclose) {
+    out->append(text);
+    return;
+  }
+  out->push_back('"');
+  for (char c : text) {
+    if (c == '"') out->push_back('"');
+    out->push_back(c);
+  }
+  out->push_back('"');
+}
+
+}  // namespace
+
+std::string SeparatedRecordText(const ExportRecord& record, char separator, bool standard) {
   std::string out;
   for (std::size_t f = 0; f < record.Fields.size(); ++f) {
     if (f > 0) out.push_back(separator);
     const std::string& text = record.Fields[f].Text;
+    if (standard) {
+      AppendStandardValue(text, separator, &out);
+      continue;
+    }
     const bool enclose = text.find(separator) != std::string::npos ||
                          text.find_first_of("\r\n") != std::string::npos ||
                          (!text.empty() && text[0] == '"');

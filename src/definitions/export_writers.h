@@ -75,7 +75,11 @@ using KinRecords = std::function<std::vector<ExportRecord>(const ExportRecord& r
 // quotation marks when it holds the separator, a line break or begins with a quotation mark;
 // CR and LF are written "\r" and "\n", and inside an enclosed value the quotation mark and the
 // backslash get a backslash before them, so that the import reads every value back as it was.
-[[nodiscard]] std::string SeparatedRecordText(const ExportRecord& record, char separator);
+// With `standard`, the form spreadsheets and other programs write: a value is enclosed when it
+// holds the separator, a quotation mark or a line break, a quotation mark inside it is doubled
+// and line breaks and backslashes stand as they are.
+[[nodiscard]] std::string SeparatedRecordText(const ExportRecord& record, char separator,
+                                              bool standard = false);
 
 // The long natural form of the record, as the natural import reads it.
 [[nodiscard]] std::string NaturalRecordText(const ExportRecord& record);

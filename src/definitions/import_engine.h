@@ -67,12 +67,17 @@ void ImportSeparated(ImportSession* session, std::string_view path, std::string_
                      char separator);
 void ImportSimple(ImportSession* session, std::string_view path, std::string_view record_type);
 
-// The values of one comma or tab separated line: a value beginning with '"' runs to the next
-// unescaped '"' with escape sequences decoded, and blanks after it up to the separator are
-// dropped. When other text follows the closing mark, the mark did not enclose the value (a title
-// that begins with a quotation, say) and the value is taken as it stands in the line.
-// *unterminated is set when a quoted value has no closing quotation mark.
+// The values of one comma or tab separated record: a value beginning with '"' runs to the next
+// unescaped '"' with escape sequences decoded and a doubled '"' read as one, and blanks after it
+// up to the separator are dropped. When other text follows the closing mark, the mark did not
+// enclose the value (a title that begins with a quotation, say) and the value is taken as it
+// stands in the line. The line may hold line breaks inside quoted values (several lines of the
+// file joined). *unterminated is set when a quoted value has no closing quotation mark.
 [[nodiscard]] std::vector<std::string> SplitSeparatedLine(std::string_view line, char separator,
                                                           bool* unterminated);
+
+// Whether a quoted value is still open at the end of `line`, given whether one was open at its
+// beginning: then the record goes on in the next line. Agrees with SplitSeparatedLine.
+[[nodiscard]] bool SeparatedQuoteOpen(std::string_view line, char separator, bool open);
 
 }  // namespace definitions

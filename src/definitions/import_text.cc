@@ -38,8 +38,13 @@ std::vector<std::string> SplitSeparatedLine(std::string_view line, char separato
     if (pos < line.size() && line[pos] == '"') {
       const std::size_t start = pos;
       ++pos;
-      while (pos < line.size() && line[pos] != '"') {
-        if (line[pos] == '\\') {
+      for (;;) {
+        if (pos >= line.size()) break;
+        if (line[pos] == '"') {
+          if (pos + 1 >= line.size() || line[pos + 1] != '"') break;
+          value.push_back('"');  // doubled, as other programs write it
+          pos += 2;
+        } else if (line[pos] == '\\') {
           DecodeEscapeAt(line, &pos, &value);
         } else {
           value.push_back(line[pos++]);
@@ -70,20 +75,84 @@ std::vector<std::string> SplitSeparatedLine(std::string_view line, char separato
   return values;
 }
 
+bool SeparatedQuoteOpen(std::string_view line, char separator, bool open) {
+  std::size_t pos = 0;
+  // Moves pos past the closing mark of the quoted value it is in; false when the line ends first.
+  auto close = [&]() {
+    while (pos < line.size()) {
+      if (line[pos] == '\\') {
+        pos += 2;  // an escaped character never ends the value; digits after it are no marks
+      } else if (line[pos] == '"') {
+        if (pos + 1 >= line.size() || line[pos + 1] != '"') {
+          ++pos;
+          return true;
+        }
+        pos += 2;
+      } else {
+        ++pos;
+      }
+    }
+    return false;
+  };
+  if (open && !close()) return true;
+  for (bool value_start = !open;; value_start = true) {
+    if (value_start && pos < line.size() && line[pos] == '"') {
+      ++pos;
+      if (!close()) return true;
+    }
+    pos = line.find(separator, pos);
+    if (pos == std::string_view::npos) return false;
+    ++pos;
+  }
+}
+
+namespace {
+
+// The next line of the file; a line longer than MaxLine comes back whole, its pieces joined.
+bool ReadWholeLine(TextSource* source, std::string* line) {
+  if (!ReadLine(source)) return false;
+  *line = source->Line;
+  while (source->Cut && ReadLine(source)) *line += source->Line;
+  return true;
+}
+
+}  // namespace
+
 void ImportSeparated(ImportSession* session, std::string_view path, std::string_view record_type,
                      char separator) {
   TextSource source;
   if (!OpenImportSource(session, path, &source)) return;
   ImportRecord record;
   std::string line;
-  while (!session->Ended && ReadLine(&source)) {
-    // A line longer than MaxLine is still one record: its pieces are joined again.
-    line = source.Line;
-    while (source.Cut && ReadLine(&source)) line += source.Line;
+  std::string text;
+  // A quotation mark that opened a value and found no end before the end of the file ends its
+  // value at the end of its own line; the lines looked at for the end are then read one by one,
+  // so that every line is read at most twice.
+  long single_lines_until = 0;
+  while (!session->Ended && ReadWholeLine(&source, &text)) {
+    const long first_line = source.LineNumber;
+    if (first_line > single_lines_until && SeparatedQuoteOpen(text, separator, false)) {
+      // A quoted value runs over the line end: the record goes on, its lines joined with CR LF.
+      const std::size_t resume_pos = source.Pos;
+      bool open = true;
+      std::string joined = text;
+      while (open && ReadWholeLine(&source, &line)) {
+        joined += "\r\n";
+        joined += line;
+        open = SeparatedQuoteOpen(line, separator, true);
+      }
+      if (open) {
+        single_lines_until = source.LineNumber;
+        source.Pos = resume_pos;
+        source.LineNumber = first_line;
+      } else {
+        text = std::move(joined);
+      }
+    }
     bool unterminated = false;
-    std::vector<std::string> values = SplitSeparatedLine(line, separator, &unterminated);
+    std::vector<std::string> values = SplitSeparatedLine(text, separator, &unterminated);
     if (unterminated) {
-      app::LogDiagnostic(kDiagUnterminatedQuote, static_cast<unsigned long>(source.LineNumber));
+      app::LogDiagnostic(kDiagUnterminatedQuote, static_cast<unsigned long>(first_line));
     }
     if (!BeginRecord(session, record_type, &record)) break;
     const std::size_t count = std::min(values.size(), record.Fields.size());

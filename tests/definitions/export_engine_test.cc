@@ -109,20 +109,30 @@ TEST_F(ExportTest, CommaAndTabSeparatedBytes) {
   Add({"Book", "", {{"Title", "\"lead"}, {"Author", "back\\slash"}, {"Note", "t\tab"}}});
   struct Case {
     ExportMethod Method;
+    std::uint32_t Flags;
     std::string_view Expected;
   };
   const Case cases[] = {
-      {ExportMethod::kCommaSeparated,
+      {ExportMethod::kCommaSeparated, 0,
        "Plain,\"a,b \\\"q\\\"\",\"x\\r\\ny\"\r\n"
        "\"\\\"lead\",back\\slash,t\tab\r\n"},
-      {ExportMethod::kTabSeparated,
+      {ExportMethod::kTabSeparated, 0,
        "Plain\ta,b \"q\"\t\"x\\r\\ny\"\r\n"
        "\"\\\"lead\"\tback\\slash\t\"t\tab\"\r\n"},
+      // The standard form doubles quotation marks and keeps line breaks and backslashes.
+      {ExportMethod::kCommaSeparated, kExportStandardSeparated,
+       "Plain,\"a,b \"\"q\"\"\",\"x\r\ny\"\r\n"
+       "\"\"\"lead\",back\\slash,t\tab\r\n"},
+      {ExportMethod::kTabSeparated, kExportStandardSeparated,
+       "Plain\t\"a,b \"\"q\"\"\"\t\"x\r\ny\"\r\n"
+       "\"\"\"lead\"\tback\\slash\t\"t\tab\"\r\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.Method));
+    SCOPED_TRACE(static_cast<int>(c.Method) + c.Flags);
     bool ok = false;
-    EXPECT_EQ(c.Expected, Export(Settings(c.Method, Dir.File("out.txt")), &ok));
+    ExportSettings settings = Settings(c.Method, Dir.File("out.txt"));
+    settings.Flags = c.Flags;
+    EXPECT_EQ(c.Expected, Export(settings, &ok));
     EXPECT_TRUE(ok);
   }
 }

@@ -30,6 +30,10 @@ TEST(SplitSeparatedLine, QuotingAndEscapes) {
       {"\"Dune\" and after,next", {"\"Dune\" and after", "next"}, false},
       {"\"open, to the end", {"open, to the end"}, true},
       {"", {""}, false},
+      // Doubled quotation marks, as other programs write them, and both forms in one line.
+      {"\"He said \"\"hi\"\"\",x", {"He said \"hi\"", "x"}, false},
+      {"\"\",\"\"\"\",\"a\\\"b\"\"c\"", {"", "\"", "a\"b\"c"}, false},
+      {"\"two\r\nlines, one value\",z", {"two\r\nlines, one value", "z"}, false},
   };
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(c.Line);
@@ -40,6 +44,50 @@ TEST(SplitSeparatedLine, QuotingAndEscapes) {
   bool unterminated = false;
   EXPECT_EQ((std::vector<std::string>{"a,b", "c"}),
             SplitSeparatedLine("a,b\tc", '\t', &unterminated));
+}
+
+TEST(SeparatedQuoteOpen, ARecordGoesOnWhileAQuotedValueIsOpen) {
+  struct Case {
+    std::string_view Line;
+    bool OpenBefore;
+    bool OpenAfter;
+  };
+  const Case cases[] = {
+      {"a,\"b,c\",d", false, false},
+      {"a,\"b, still", false, true},
+      {"a,\"ends with a doubled mark\"\"", false, true},
+      {"a,\"escaped mark\\\"", false, true},
+      {"a,b\"c", false, false},  // a mark inside a value opens nothing
+      {"\"closed\" then \"text,\"next", false, true},
+      {"rest of it\",x", true, false},
+      {"rest, \"\"doubled\"\"", true, true},
+      {"", true, true},
+      {"", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line);
+    EXPECT_EQ(c.OpenAfter, SeparatedQuoteOpen(c.Line, ',', c.OpenBefore));
+  }
+}
+
+TEST_F(ImportTest, QuotedValuesRunOverLineEnds) {
+  const std::string path = Write("multi.csv",
+                                 "\"Dune\nor Arrakis\",\"Herbert, Frank\",\"sand\r\n\r\n\"\"spice\"\"\"\n"
+                                 "Emma,Austen,\"\"\n");
+  EXPECT_EQ(2, Import(ImportMethod::kCommaSeparated, path, "Book"));
+  EXPECT_EQ((Rows{{"Title=Dune\r\nor Arrakis", "Author=Herbert, Frank",
+                   "Notes=sand\r\n\r\n\"spice\""},
+                  {"Title=Emma", "Author=Austen", "Notes="}}),
+            AllFields());
+}
+
+TEST_F(ImportTest, AMarkInALaterLineClosesAnOpenQuote) {
+  // The mark closes the value, and text after it up to the separator keeps the value as written.
+  const std::string later = Write("later.csv", "\"open, value\nnext,\"line\nlast,one\n");
+  EXPECT_EQ(2, Import(ImportMethod::kCommaSeparated, later, "Book"));
+  EXPECT_EQ((Rows{{"Title=\"open, value\r\nnext,\"line", "Author=", "Notes="},
+                  {"Title=last", "Author=one", "Notes="}}),
+            AllFields());
 }
 
 TEST_F(ImportTest, CommaSeparatedFillsFieldsInOrder) {
