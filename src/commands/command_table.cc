@@ -5,6 +5,7 @@
 #include "commands/handlers.h"
 #include "commands/hit_list_handlers.h"
 #include "commands/import_command.h"
+#include "commands/reindex_command.h"
 #include "commands/kin_commands.h"
 #include "commands/record_handlers.h"
 #include "values/case_table.h"
@@ -92,7 +93,7 @@ constexpr CommandRow kCommandTable[] = {
     {"FileOptions", 1012, handlers::FileOptions, kNotBuiltYet, Owner::kDatabaseFiles},
     {"FilePassword", 1011, handlers::FilePassword, 0, Owner::kDatabaseFiles},
     {"FilePrint", 1010, handlers::FilePrint, 0, Owner::kPrint},
-    {"FileReindex", 1007, handlers::FileReindex, kNotBuiltYet, Owner::kReindex},
+    {"FileReindex", 1007, handlers::Reindex, 0, Owner::kReindex},
     {"FileSaveCopyAs", 1004, handlers::FileSaveCopyAs, 0, Owner::kDatabaseFiles},
     {"Find", 1201, handlers::SearchFind, 0, Owner::kSearch},
     {"FindAll", -1, handlers::SearchFindAll, 0, Owner::kSearch},

@@ -32,6 +32,6 @@ void RunTrustedDatabaseCommandFile(storage::Database* db) {
   PostCommandLine(kNoWindow, line);
 }
 
-void QueueReindex(storage::Database*) { PostCommandLine(kNoWindow, "FileReindex"); }
+void QueueReindex(storage::Database*) { PostCommandLine(kNoWindow, "FileReindex(1)"); }
 
 }  // namespace commands

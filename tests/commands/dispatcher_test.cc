@@ -219,12 +219,12 @@ TEST_F(CommandTest, MessageBoxTakesTheWindowSystemsStyles) {
 }
 
 TEST_F(CommandTest, CommandsOfUnbuiltCapabilitiesFailWithoutAWord) {
-  EXPECT_EQ(0, RunCommandLine("Insert(a) FileReindex Insert(b)"));
+  EXPECT_EQ(0, RunCommandLine("Insert(a) FileOptions Insert(b)"));
   EXPECT_EQ(std::vector<std::string>{"a"}, Recorded().Typed);
   EXPECT_TRUE(Messages().empty());
   EXPECT_TRUE(AnyCommandFailed());
   EXPECT_EQ(FailureKind::kNotBuilt, LastCommandFailure().Kind);
-  EXPECT_EQ("FileReindex", LastCommandFailure().Command);
+  EXPECT_EQ("FileOptions", LastCommandFailure().Command);
 
   // Every row marked so behaves the same, whatever its handler.
   for (const CommandRow& row : CommandTable()) {
@@ -240,9 +240,9 @@ TEST_F(CommandTest, CommandsOfUnbuiltCapabilitiesFailWithoutAWord) {
 }
 
 TEST_F(CommandTest, FailureInsideANestedLineIsTheOneReported) {
-  EXPECT_EQ(0, RunCommandLine("IfStatus(0x40000, \"FileReindex(x)\", \"\")"));
+  EXPECT_EQ(0, RunCommandLine("IfStatus(0x40000, \"FileOptions(x)\", \"\")"));
   EXPECT_EQ(FailureKind::kNotBuilt, LastCommandFailure().Kind);
-  EXPECT_EQ("FileReindex", LastCommandFailure().Command);
+  EXPECT_EQ("FileOptions", LastCommandFailure().Command);
   ClearCommandFailures();
   EXPECT_FALSE(AnyCommandFailed());
   EXPECT_EQ(0, RunCommandLine("Insert(a) Repeat(2, b) Bogus"));
