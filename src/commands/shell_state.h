@@ -38,6 +38,9 @@ struct ShellState {
   std::string StatusLine;                         // the last text put on the status line
 };
 
+// How WindowCascade and the WindowTile commands arrange the database windows.
+enum class WindowArrangement : std::uint8_t { kCascade, kTileHorizontal, kTileVertical };
+
 // The kinds of text dialog the commands ask for; each names its caption and label messages.
 enum class TextPrompt : std::uint8_t {
   kCommand,        // 670 "Input Command", 671 "&Command(s):"
@@ -76,6 +79,16 @@ struct ShellHooks {
   // Shows a dialog that only informs (database information, hit-list overview, word counts); the
   // batch shell writes its text to standard output. Without it nothing is shown.
   void (*ShowInformation)(std::string_view text) = nullptr;
+  // Offers the words of a vocabulary or pick list, returns the chosen one; false when cancelled.
+  bool (*ChooseWord)(std::span<const std::string> words, std::string* chosen) = nullptr;
+  // Arranges the database windows; without it there are none to arrange.
+  void (*ArrangeWindows)(WindowArrangement how) = nullptr;
+  // The Find (replace false) or Replace dialog, preset with *what and *flags (EditFindFlags);
+  // false when cancelled.
+  bool (*AskFind)(bool replace, std::string* what, std::string* with,
+                  std::uint32_t* flags) = nullptr;
+  // Shows the About box; without it nothing is shown.
+  void (*ShowAbout)() = nullptr;
 };
 
 [[nodiscard]] ShellState& Shell();

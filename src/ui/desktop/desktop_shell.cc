@@ -33,6 +33,7 @@
 #include "platform/paths.h"
 #include "storage/database_seams.h"
 #include "ui/desktop/code_page_text.h"
+#include "ui/desktop/find_dialog.h"
 #include "ui/desktop/main_window.h"
 #include "ui/desktop/message_box.h"
 #include "ui/desktop/progress_window.h"
@@ -99,6 +100,19 @@ bool ChooseCommand(std::span<const std::string> items, std::string* chosen) {
   const QString picked =
       QInputDialog::getItem(QApplication::activeWindow(), QStringLiteral("Insert Command"),
                             QStringLiteral("&Command:"), list, 0, false, &ok);
+  if (!ok) return false;
+  *chosen = CodePageText(picked, nullptr);
+  return true;
+}
+
+// EditInsertVocab and EditInsertPickList: the field type's words to choose from.
+bool ChooseWord(std::span<const std::string> words, std::string* chosen) {
+  QStringList list;
+  for (const std::string& word : words) list << FromCodePage(word);
+  bool ok = false;
+  const QString picked =
+      QInputDialog::getItem(QApplication::activeWindow(), QStringLiteral("Insert Word"),
+                            QStringLiteral("&Word:"), list, 0, false, &ok);
   if (!ok) return false;
   *chosen = CodePageText(picked, nullptr);
   return true;
@@ -204,6 +218,14 @@ void InstallHooks(MainWindow* frame) {
   hooks.CurrentFieldLine = CurrentFieldLine;
   hooks.AskText = AskText;
   hooks.ChooseCommand = ChooseCommand;
+  hooks.ChooseWord = ChooseWord;
+  hooks.AskFind = AskFind;
+  hooks.ArrangeWindows = [](commands::WindowArrangement how) {
+    if (g_frame != nullptr) g_frame->Arrange(how);
+  };
+  hooks.ShowAbout = [] {
+    if (g_frame != nullptr) g_frame->ShowAbout();
+  };
   hooks.ShowInformation = ShowInformation;
   hooks.ShiftHeld = [] {
     return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;

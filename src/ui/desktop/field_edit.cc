@@ -14,6 +14,7 @@
 
 #include "app/settings.h"
 #include "commands/dispatcher.h"
+#include "commands/edit_commands.h"
 #include "commands/field_editor.h"
 #include "commands/shell_state.h"
 #include "definitions/data_type.h"
@@ -21,7 +22,6 @@
 #include "search/words.h"
 #include "storage/record_seams.h"
 #include "ui/desktop/code_page_text.h"
-#include "ui/desktop/field_commands.h"
 
 namespace desktop {
 namespace {
@@ -252,18 +252,18 @@ void FieldEdit::keyPressEvent(QKeyEvent* event) {
   if (const std::optional<commands::EditorKey> editor_key = EditorKeyOf(key)) {
     const bool deletes = *editor_key == commands::EditorKey::kDelete ||
                          *editor_key == commands::EditorKey::kBackspace;
-    if (deletes && Editable()) RememberForUndo(*db_, index_);
+    if (deletes && Editable()) commands::RememberForUndo(*db_, index_);
     if (Editable() || !deletes) (void)commands::PressKey(state, *editor_key, shift, ctrl);
   } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     if (Editable()) {
-      RememberForUndo(*db_, index_);
+      commands::RememberForUndo(*db_, index_);
       (void)commands::TypeText(state, "\r\n");
     }
   } else if (!event->text().isEmpty() && event->text().front().isPrint() &&
              (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
     if (Editable()) {
       // A run of typing is undone as one.
-      if (!was_typing) RememberForUndo(*db_, index_);
+      if (!was_typing) commands::RememberForUndo(*db_, index_);
       typing_ = true;
       std::size_t unmapped = 0;
       (void)commands::TypeText(state, CodePageText(event->text(), &unmapped));
@@ -281,7 +281,7 @@ void FieldEdit::insertFromMimeData(const QMimeData* source) {
   storage::EditorState* state = State();
   if (state == nullptr || !Editable() || !source->hasText()) return;
   std::size_t unmapped = 0;
-  RememberForUndo(*db_, index_);
+  commands::RememberForUndo(*db_, index_);
   (void)commands::TypeText(state, CodePageText(source->text(), &unmapped));
   if (unmapped != 0) WarnUnmapped();
   ShowState();

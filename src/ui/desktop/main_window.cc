@@ -36,7 +36,6 @@
 #include "ui/desktop/command_text.h"
 #include "ui/desktop/database_window.h"
 #include "ui/desktop/export_dialog.h"
-#include "ui/desktop/field_commands.h"
 #include "ui/desktop/field_edit.h"
 #include "ui/desktop/file_filters.h"
 #include "ui/desktop/import_dialog.h"
@@ -67,20 +66,7 @@ constexpr std::int32_t kIdExclude = 1204;
 constexpr std::int32_t kIdNext = 1301;
 constexpr std::int32_t kIdPrev = 1302;
 constexpr std::int32_t kIdOverview = 1303;
-constexpr std::int32_t kIdTileHorz = 1601;
-constexpr std::int32_t kIdTileVert = 1602;
-constexpr std::int32_t kIdCascade = 1603;
-constexpr std::int32_t kIdCloseAll = 1604;
-constexpr std::int32_t kIdAbout = 1704;
-constexpr std::int32_t kIdUndo = 1101;
 constexpr std::int32_t kIdViewMode = 1321;
-constexpr std::int32_t kIdCopyRecord = 1104;
-constexpr std::int32_t kIdInsertVocab = 1114;
-constexpr std::int32_t kIdInsertButton = 1115;
-constexpr std::int32_t kIdInsertPickList = 1118;
-constexpr std::int32_t kIdChangeCase = 1122;
-constexpr std::int32_t kIdDeleteLine = 1131;
-constexpr std::int32_t kIdFindNextHit = 1997;
 
 bool IsBuilt(std::int32_t id) {
   const commands::CommandRow* row = commands::LookupMenuCommand(id);
@@ -355,34 +341,8 @@ bool MainWindow::RunShellItem(std::int32_t id) {
     case kIdOverview:
       ShowOverview();
       return true;
-    case kIdTileHorz:
-      Tile(area_, false);
-      return true;
-    case kIdTileVert:
-      Tile(area_, true);
-      return true;
-    case kIdCascade:
-      area_->cascadeSubWindows();
-      return true;
-    case kIdCloseAll:
-      RunLine("FileClose(1)");
-      return true;
     case kIdViewMode:
       ToggleViewMode();
-      return true;
-    case kIdUndo:
-    case kIdChangeCase:
-    case kIdDeleteLine:
-    case kIdFindNextHit:
-    case kIdInsertButton:
-    case kIdInsertVocab:
-    case kIdInsertPickList:
-    case kIdCopyRecord:
-      RunFieldCommand(id);
-      return true;
-    case kIdAbout:
-      QMessageBox::about(this, tr("About Orvalion"),
-                         tr("Orvalion\n\nA free-form text-retrieval database."));
       return true;
     default:
       return false;
@@ -468,6 +428,25 @@ bool MainWindow::MoveDatabaseWindow(std::string_view path, const QRect& rect) {
   return false;
 }
 
+void MainWindow::Arrange(commands::WindowArrangement how) {
+  switch (how) {
+    case commands::WindowArrangement::kCascade:
+      area_->cascadeSubWindows();
+      break;
+    case commands::WindowArrangement::kTileHorizontal:
+      Tile(area_, false);
+      break;
+    case commands::WindowArrangement::kTileVertical:
+      Tile(area_, true);
+      break;
+  }
+}
+
+void MainWindow::ShowAbout() {
+  QMessageBox::about(this, tr("About Orvalion"),
+                     tr("Orvalion\n\nA free-form text-retrieval database."));
+}
+
 void MainWindow::ToggleViewMode() {
   storage::Database* db = commands::ActiveDatabase();
   if (db == nullptr) return;
@@ -479,38 +458,6 @@ void MainWindow::ToggleViewMode() {
   }
   db->Flags ^= storage::kDbBatch;
   (void)storage::LoadRecord(db);
-  Refresh();
-}
-
-void MainWindow::RunFieldCommand(std::int32_t id) {
-  storage::Database* db = commands::ActiveDatabase();
-  if (db == nullptr) return;
-  switch (id) {
-    case kIdUndo:
-      (void)UndoField(db);
-      break;
-    case kIdChangeCase:
-      (void)ChangeCase(db);
-      break;
-    case kIdDeleteLine:
-      (void)DeleteLine(db);
-      break;
-    case kIdFindNextHit:
-      (void)FindNextHit(db);
-      break;
-    case kIdInsertButton:
-      (void)InsertButton(db);
-      break;
-    case kIdInsertVocab:
-    case kIdInsertPickList:
-      (void)InsertListWord(db, this);
-      break;
-    case kIdCopyRecord:
-      (void)CopyRecord(db);
-      break;
-    default:
-      break;
-  }
   Refresh();
 }
 

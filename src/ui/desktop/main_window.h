@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/shell_state.h"
 #include "storage/database.h"
 #include "storage/header.h"
 
@@ -47,6 +48,10 @@ class MainWindow : public QMainWindow {
   void ApplyShellState();
   // MoveWindow with a database path: places that database's window; false when none shows it.
   bool MoveDatabaseWindow(std::string_view path, const QRect& rect);
+  // WindowCascade and the WindowTile commands: arranges the database windows.
+  void Arrange(commands::WindowArrangement how);
+  // HelpAbout: the About box.
+  void ShowAbout();
   // Moves by `step` hits (+1 next, -1 previous; with Shift to the last or first).
   void Page(int step);
 
@@ -75,8 +80,6 @@ class MainWindow : public QMainWindow {
   // The few menu items whose chooser or window belongs to the shell; false when `id` is not one.
   bool RunShellItem(std::int32_t id);
   void AskAndRun(std::string_view command, bool create);
-  // The record view's editing commands the shell carries out itself (field_commands.h).
-  void RunFieldCommand(std::int32_t id);
   // ViewMode: batch mode on or off for the active database (its fields shown as raw text).
   void ToggleViewMode();
 

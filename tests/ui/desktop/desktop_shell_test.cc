@@ -545,3 +545,62 @@ TEST_F(DesktopTest, EditingKeysChangeTheFieldThroughItsEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesktopTest, FindNextHitKeySelectsTheNextHitWord) {
+  TypeSearch(QStringLiteral("whale"));
+  ASSERT_FALSE(Hits().Entries.empty());
+  desktop::FieldEdit* field = View()->Field(0);
+  QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+  QTest::keyClick(field, Qt::Key_F5, Qt::ControlModifier);  // EditFindNextHit
+  const storage::FieldSlot& slot = Db()->Record.Fields[Db()->Record.Current];
+  EXPECT_EQ(FieldNamed("Notes"), Db()->Record.Current);
+  const std::size_t from = std::min(slot.Editor->Caret, slot.Editor->Anchor);
+  EXPECT_EQ("whale", slot.Editor->Text.substr(from, 5));
+  EXPECT_EQ(QStringLiteral("whale"),
+            View()->Field(Db()->Record.Current)->textCursor().selectedText());
+}
+
+TEST_F(DesktopTest, FindDialogSelectsTheWordInTheRecord) {
+  TypeSearch(QStringLiteral("whale"));
+  ASSERT_FALSE(Hits().Entries.empty());
+  desktop::FieldEdit* field = View()->Field(0);
+  QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+  WhenModal<QDialog>([](QDialog* dialog) {
+    if (dialog->objectName() != QStringLiteral("find")) return false;
+    auto* what = dialog->findChild<QLineEdit*>(QStringLiteral("what"));
+    QTest::keyClicks(what, QStringLiteral("whale"));
+    QTest::keyClick(what, Qt::Key_Return);
+    return true;
+  });
+  frame_->MenuAction(1106)->trigger();  // Edit > Find...
+  const storage::FieldSlot& slot = Db()->Record.Fields[Db()->Record.Current];
+  const std::size_t from = std::min(slot.Editor->Caret, slot.Editor->Anchor);
+  EXPECT_EQ("whale", values::LowerCase(slot.Editor->Text.substr(from, 5)));
+  EXPECT_NE(slot.Editor->Caret, slot.Editor->Anchor);
+}
+
+TEST_F(DesktopTest, WindowMenuArrangesAndClosesTheDatabaseWindows) {
+  QMdiArea* area = frame_->Area();
+  ASSERT_EQ(1, area->subWindowList().size());
+  frame_->MenuAction(1602)->trigger();  // Window > Tile: the one window fills the area
+  EXPECT_EQ(area->viewport()->rect().size(), area->subWindowList().front()->size());
+  frame_->MenuAction(1603)->trigger();  // Cascade: a window of its own size again
+  EXPECT_NE(area->viewport()->rect().size(), area->subWindowList().front()->size());
+
+  QString about;
+  WhenModal<QMessageBox>([&about](QMessageBox* box) {
+    about = box->text();
+    box->accept();
+    return true;
+  });
+  frame_->MenuAction(1704)->trigger();  // Help > About
+  EXPECT_TRUE(about.contains(QStringLiteral("Orvalion")));
+
+  frame_->MenuAction(1604)->trigger();  // Window > Close All
+  EXPECT_EQ(nullptr, Db());
+  EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
+}  // namespace
