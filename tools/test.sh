@@ -5,14 +5,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-15}
+# A compiler cache, when the machine has one, makes a second run rebuild only what changed.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
 echo "== optimised build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALION_WERROR=ON >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALION_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build -j"$jobs"
 
 echo "== fuzz targets (clang, ${fuzz_seconds}s each)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DORVALION_FUZZ=ON -DORVALION_WERROR=OFF -DORVALION_TESTS=OFF -DORVALION_BENCH=OFF >/dev/null
+  -DORVALION_FUZZ=ON -DORVALION_WERROR=OFF -DORVALION_TESTS=OFF -DORVALION_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build build-fuzz -j"$jobs"
 for target in build-fuzz/*_fuzz; do
   [ -x "$target" ] || continue
@@ -25,7 +28,7 @@ done
 
 echo "== sanitizer build (address, undefined)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVALION_SANITIZE=ON \
-  -DORVALION_BENCH=OFF -DORVALION_WERROR=ON >/dev/null
+  -DORVALION_BENCH=OFF -DORVALION_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
