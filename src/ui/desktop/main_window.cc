@@ -329,6 +329,12 @@ bool MainWindow::RunShellItem(std::int32_t id) {
     default:
       break;
   }
+  // The overview panel is this shell's form of the Overview dialog: a row activated shows its
+  // record, which the information window the command fills could not do.
+  if (id == kIdOverview) {
+    ShowOverview();
+    return true;
+  }
   // Until their commands are built, the frame does what the user asked for itself.
   if (IsBuilt(id)) return false;
   switch (id) {
@@ -337,9 +343,6 @@ bool MainWindow::RunShellItem(std::int32_t id) {
       return true;
     case kIdPrev:
       Page(-1);
-      return true;
-    case kIdOverview:
-      ShowOverview();
       return true;
     case kIdViewMode:
       ToggleViewMode();
