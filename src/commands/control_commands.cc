@@ -57,26 +57,6 @@ std::uint32_t ButtonsOfBoxStyle(std::uint32_t style) {
   return buttons;
 }
 
-// Every "{@...}" reference of `text` replaced by its value; a reference without "}" runs to the
-// end of the text.
-std::string ExpandAtReferences(std::string_view text) {
-  std::string out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t open = text.find("{@", at);
-    if (open == std::string_view::npos) {
-      out += text.substr(at);
-      break;
-    }
-    out += text.substr(at, open - at);
-    const std::size_t close = text.find('}', open);
-    const std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
-    out += seam::ExpandAtVariable(text.substr(open, end - open));
-    at = end;
-  }
-  return out;
-}
-
 }  // namespace
 
 CommandResult Break() { return CommandResult::kDone; }
@@ -141,7 +121,7 @@ CommandResult ToggleFlag() {
 
 CommandResult MessageBox() {
   if (!HasArguments(3)) return CommandResult::kDone;
-  const std::string text = ExpandAtReferences(Argument(1));
+  const std::string text = seam::ExpandAtVariable(Argument(1));
   SetStatusLine(Argument(2));
   const std::uint32_t style = app::ParseUnsignedSetting(Argument(3));
   app::ShowText(ButtonsOfBoxStyle(style), text);
