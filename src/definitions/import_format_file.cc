@@ -100,7 +100,7 @@ bool ReadEntry(const storage::Database& db, std::string_view line, long number,
     entry->Target = FormatTarget::kRecordName;
   } else {
     std::string field;
-    if (!ParseFieldSpec(name, &field, &entry->Occurrence)) {
+    if (!ParseFieldTarget(name, &field, &entry->Occurrence)) {
       return Refuse(kMsgIllegalName, name, number);
     }
     const FieldType* type = FindFieldType(CurrentDefinitions(db), std::string_view(field));
@@ -143,7 +143,7 @@ bool ReadFormat(const storage::Database& db, TextSource* source, bool tagged,
 
 }  // namespace
 
-bool ParseFieldSpec(std::string_view text, std::string* name, unsigned* occurrence) {
+bool ParseFieldTarget(std::string_view text, std::string* name, unsigned* occurrence) {
   if (!text.empty() && text.front() == '{') text.remove_prefix(1);
   std::size_t end = 0;
   while (end < text.size() && IsNameChar(static_cast<unsigned char>(text[end]))) ++end;

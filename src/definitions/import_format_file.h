@@ -54,9 +54,9 @@ struct ImportFormat {
   std::vector<FormatEntry> Entries;  // in file order
 };
 
-// Parses a field specification: an optional "{", a legal name, an optional "[n]" occurrence
+// Parses a field target: an optional "{", a legal name, an optional "[n]" occurrence
 // (1 to 160) and an optional "}". False for anything else.
-[[nodiscard]] bool ParseFieldSpec(std::string_view text, std::string* name, unsigned* occurrence);
+[[nodiscard]] bool ParseFieldTarget(std::string_view text, std::string* name, unsigned* occurrence);
 
 // Reads the format file at `path` for a tagged or an untagged import in `db`. Every refusal shows
 // its message (300, 320, 319, 321, 322, 323, 308, 440) and returns false, *format unchanged.

@@ -40,7 +40,7 @@ inline constexpr OperatorPhrase kOperatorPhrases[] = {
 struct IndexTypeChoice {
   unsigned Id;
   std::string_view Entry;    // as listed
-  std::string_view Written;  // the field specification written into the clause
+  std::string_view Written;  // the field reference written into the clause
   int IndexType;
 };
 inline constexpr IndexTypeChoice kIndexTypeChoices[] = {

@@ -93,7 +93,7 @@ TEST_F(FormatImportTest, BadFormatFilesAreRefusedBeforeAnyRecord) {
   EXPECT_EQ(std::vector<std::string>{"Cannot open '" + Dir.File("nowhere.imp") + "'."}, Shown());
 }
 
-TEST(ParseFieldSpec, Cases) {
+TEST(ParseFieldTarget, Cases) {
   struct Case {
     std::string_view Text;
     bool Ok;
@@ -119,7 +119,7 @@ TEST(ParseFieldSpec, Cases) {
     SCOPED_TRACE(c.Text);
     std::string name = "unchanged";
     unsigned occurrence = 0;
-    EXPECT_EQ(c.Ok, ParseFieldSpec(c.Text, &name, &occurrence));
+    EXPECT_EQ(c.Ok, ParseFieldTarget(c.Text, &name, &occurrence));
     EXPECT_EQ(c.Ok ? std::string(c.Name) : "unchanged", name);
     EXPECT_EQ(c.Occurrence, occurrence);
   }
