@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "app/show_message.h"
+#include "definitions/format_file_writer.h"
 #include "definitions/text_source.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
@@ -178,20 +179,7 @@ std::string EncodeExportFormat(const ExportFormat& format) {
 }
 
 bool WriteExportFormatFile(std::string_view path, const ExportFormat& format) {
-  platform::File file;
-  if (!platform::CreateFile(path, platform::Share::kRead, &file)) {
-    app::ShowMessage(0, kMsgFormatCannotCreate, {path});
-    return false;
-  }
-  const std::string bytes =
-      platform::CodePageToUtf8(EncodeExportFormat(format), platform::SystemCodePage());
-  const bool written = platform::WriteAt(file, 0, bytes);
-  const bool closed = platform::Close(&file);
-  if (!written || !closed) {
-    app::ShowMessage(0, kMsgFormatCannotWrite, {path});
-    return false;
-  }
-  return true;
+  return WriteFormatFile(path, EncodeExportFormat(format), kMsgFormatCannotCreate, kMsgFormatCannotWrite);
 }
 
 }  // namespace definitions

@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "app/show_message.h"
 #include "definitions/escape_sequences.h"
+#include "definitions/format_file_writer.h"
 #include "definitions/item_tokens.h"
 #include "definitions/record_type.h"
 #include "definitions/text_source.h"
@@ -340,20 +341,7 @@ bool ReadLayoutFile(std::string_view path, Layout* layout) {
 }
 
 bool WriteLayoutFile(std::string_view path, const Layout& layout) {
-  platform::File file;
-  if (!platform::CreateFile(path, platform::Share::kRead, &file)) {
-    app::ShowMessage(0, kMsgLayoutCannotCreate, {path});
-    return false;
-  }
-  const std::string bytes =
-      platform::CodePageToUtf8(EncodeLayout(layout), platform::SystemCodePage());
-  const bool written = platform::WriteAt(file, 0, bytes);
-  const bool closed = platform::Close(&file);
-  if (!written || !closed) {
-    app::ShowMessage(0, kMsgLayoutProblem, {path});
-    return false;
-  }
-  return true;
+  return WriteFormatFile(path, EncodeLayout(layout), kMsgLayoutCannotCreate, kMsgLayoutProblem);
 }
 
 std::string LabelText(const LayoutItem& item) { return DecodeEscapes(item.Text); }

@@ -5,6 +5,7 @@
 #include "app/activity_log.h"
 #include "app/show_message.h"
 #include "definitions/attribute_line.h"
+#include "definitions/format_file_writer.h"
 #include "definitions/text_source.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
@@ -500,20 +501,7 @@ std::string EncodePrintFormat(const PrintFormat& format) {
 }
 
 bool WritePrintFormatFile(std::string_view path, const PrintFormat& format) {
-  platform::File file;
-  if (!platform::CreateFile(path, platform::Share::kRead, &file)) {
-    app::ShowMessage(0, kMsgPrintFormatCannotCreate, {path});
-    return false;
-  }
-  const std::string bytes =
-      platform::CodePageToUtf8(EncodePrintFormat(format), platform::SystemCodePage());
-  const bool written = platform::WriteAt(file, 0, bytes);
-  const bool closed = platform::Close(&file);
-  if (!written || !closed) {
-    app::ShowMessage(0, kMsgPrintFormatCannotWrite, {path});
-    return false;
-  }
-  return true;
+  return WriteFormatFile(path, EncodePrintFormat(format), kMsgPrintFormatCannotCreate, kMsgPrintFormatCannotWrite);
 }
 
 }  // namespace definitions
