@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "platform/codepage.h"
@@ -39,6 +40,14 @@ std::uint32_t TickCount() {
 }
 
 std::int64_t CalendarSeconds() { return static_cast<std::int64_t>(time(nullptr)); }
+
+void Pause(unsigned milliseconds) {
+  struct timespec wait = {};
+  wait.tv_sec = static_cast<time_t>(milliseconds / 1000);
+  wait.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+  while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+  }
+}
 
 std::string UserName() {
   struct passwd pw = {};

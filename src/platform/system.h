@@ -24,6 +24,8 @@ struct LocalTime {
 [[nodiscard]] std::uint32_t TickCount();
 // Seconds since 1970-01-01 UTC (the calendar time).
 [[nodiscard]] std::int64_t CalendarSeconds();
+// Gives up the processor for about `milliseconds` (while another program holds a lock).
+void Pause(unsigned milliseconds);
 
 // The account name of the real user, cut to 15 characters; "" when unknown.
 [[nodiscard]] std::string UserName();

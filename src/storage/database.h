@@ -50,6 +50,10 @@ struct Database {
   platform::File Rot;
   search::Index Index;  // the word index files (occ, trm, dir)
   platform::File Lock;  // the lock file of shared mode
+  // Shared mode: how deeply the index lock is held (the index files are open while above 0), and
+  // whether for writing (byte 0 of the lock file is locked).
+  int IndexLockDepth = 0;
+  bool IndexLockWriting = false;
 
   OffsetTable Offsets;
   FreeSpaceList FreeSpace;

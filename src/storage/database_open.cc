@@ -1,5 +1,6 @@
 #include "storage/database_open.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app/activity_log.h"
@@ -18,6 +19,7 @@
 #include "storage/file_names.h"
 #include "storage/open_mark.h"
 #include "storage/record_blocks.h"
+#include "storage/shared_locks.h"
 #include "storage/version.h"
 
 namespace storage {
@@ -116,6 +118,16 @@ bool LoadStopwordText(Database* db) {
   return true;
 }
 
+// One more than the highest record number of the initial hit list: the record bytes the lock
+// file must hold.
+std::uint32_t HighestHit(const Database& db) {
+  std::uint32_t highest = 0;
+  for (const std::uint32_t entry : db.Hits.Entries) {
+    highest = std::max(highest, (entry & ~search::kHitMarkBit) + 1);
+  }
+  return highest;
+}
+
 bool CheckPassword(const Database& db) {
   const StoredPassword& stored = db.Header.Password;
   if (!HasPassword(stored)) return true;
@@ -197,6 +209,12 @@ bool CreateDatabase(Database* db, std::string_view path, OpenMode mode) {
     Fail(db);
     return false;
   }
+  // In shared mode the index files are open only under the index lock.
+  if (IsShared(*db) && !CloseIndexFiles(db)) {
+    app::ShowMessage(app::kButtonOk, 357, {DatabaseFilePath(db->Path, app::kExtTrm)});
+    Fail(db);
+    return false;
+  }
   const std::uint32_t file_flags = app::Settings().FileFlags;
   if ((file_flags & kCreateLocalDefinitions) != 0) (void)definitions::CreateLocalDefinitions(*db);
   if ((file_flags & kCreateLocalButtonBar) != 0) (void)CreateLocalButtonBar(db);
@@ -257,9 +275,10 @@ bool OpenDatabase(Database* db, std::string_view path, OpenMode mode) {
   // Users sharing a database must not generate the same record names.
   if (IsShared(*db)) db->Header.Random += NameHash(platform::UserName());
 
-  // In shared mode the index is opened here only to check it; it is closed again below and
-  // reopened under the index lock.
-  if (!OpenOffsetTable(db) || (IsShared(*db) && !OpenLockFile(db)) || !OpenIndexFiles(db)) {
+  // In shared mode the index is opened here only to check it, for reading, since another program
+  // may be writing it; it is closed again below and reopened under the index lock.
+  const bool index_opened = IsShared(*db) ? OpenIndexFilesForReading(db) : OpenIndexFiles(db);
+  if (!OpenOffsetTable(db) || (IsShared(*db) && !OpenLockFile(db)) || !index_opened) {
     Fail(db);
     return false;
   }
@@ -275,16 +294,14 @@ bool OpenDatabase(Database* db, std::string_view path, OpenMode mode) {
   // A database without a local definition file uses the global set.
   (void)definitions::LoadLocalDefinitions(*db);
   BuildInitialHitList(db);
+  if (IsShared(*db)) (void)CoverRecordNumbers(db, HighestHit(*db));
   (void)LoadCurrentRecord(db);
   if ((app::Settings().FileFlags & kScanDeletedSpace) != 0 && !IsReadOnly(*db) && !IsShared(*db)) {
     (void)ScanFreeSpace(db);
     ScanIndexFreeSpace(db);
   }
   SetOpenMark(db);
-  if (IsShared(*db)) {
-    const std::string term_path = db->Index.Paths.Term;
-    if (!CloseIndexFiles(db)) app::ShowMessage(app::kButtonOk, 357, {term_path});
-  }
+  if (IsShared(*db)) (void)CloseIndexFiles(db);  // opened for reading: nothing to write
   if (platform::FileExists(DatabaseFilePath(db->Path, app::kExtCmd))) RunDatabaseCommandFile(db);
   ReportDatabaseEvent(*db, DatabaseEvent::kOpened, kNone);
   return true;

@@ -50,6 +50,12 @@ bool OpenIndexFiles(Database* db) {
   return search::OpenIndex(search::IndexPathsFor(db->Path), IndexOptionsFor(*db), &db->Index);
 }
 
+bool OpenIndexFilesForReading(Database* db) {
+  search::IndexOptions options = IndexOptionsFor(*db);
+  options.Mode = search::IndexMode::kReadOnly;
+  return search::OpenIndex(search::IndexPathsFor(db->Path), options, &db->Index);
+}
+
 bool CloseIndexFiles(Database* db) {
   return !search::IsIndexOpen(db->Index) || search::CloseIndex(&db->Index);
 }
@@ -88,12 +94,6 @@ bool SaveCurrentRecord(Database* db) { return SaveRecord(db, false); }
 bool CreateLocalButtonBar(Database* db) {
   const std::string path = DatabaseFilePath(db->Path, app::kExtBar);
   return platform::FileExists(path) || platform::WriteWholeFile(path, "\r\n");
-}
-
-bool CreateLockFile(Database*) { return true; }
-bool OpenLockFile(Database*) { return true; }
-void CloseLockFile(Database* db) {
-  if (platform::IsOpen(db->Lock)) platform::Close(&db->Lock);
 }
 
 bool CurrentWindowPlacement(const Database&, WindowPlacementData*) { return false; }

@@ -20,6 +20,8 @@ struct Database;
 // Word index (occ, trm, dir): filled by the index. Until then they succeed and do nothing.
 [[nodiscard]] bool CreateIndexFiles(Database* db);  // the index fills this: CreateIndex
 [[nodiscard]] bool OpenIndexFiles(Database* db);    // the index fills this: OpenIndex
+// The index of a shared database opened for reading only, as searches take it.
+[[nodiscard]] bool OpenIndexFilesForReading(Database* db);
 // The index fills this: CloseIndex. False when the cached blocks, the directory or the header
 // could not all be written back (logged; the caller shows the message).
 [[nodiscard]] bool CloseIndexFiles(Database* db);
@@ -39,10 +41,10 @@ void BuildInitialHitList(Database* db);  // hit lists fill this: the kept list, 
 // Local definitions and button bar.
 [[nodiscard]] bool CreateLocalButtonBar(Database* db);    // button bars fill this
 
-// Lock file of shared mode.
-[[nodiscard]] bool CreateLockFile(Database* db);  // locking fills this: the 65-byte net file
-[[nodiscard]] bool OpenLockFile(Database* db);    // locking fills this: open, else create
-void CloseLockFile(Database* db);                 // locking fills this
+// Lock file of shared mode: in shared_locks.cc.
+[[nodiscard]] bool CreateLockFile(Database* db);  // the 65-byte net file
+[[nodiscard]] bool OpenLockFile(Database* db);    // open, else create
+void CloseLockFile(Database* db);
 
 // Window, dialogs and commands.
 // The normal rectangle and show state of the database's window; false when it cannot be read.

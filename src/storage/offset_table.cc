@@ -8,6 +8,7 @@
 #include "app/show_message.h"
 #include "storage/byte_order.h"
 #include "storage/database.h"
+#include "storage/shared_locks.h"
 #include "storage/file_names.h"
 
 namespace storage {
@@ -21,7 +22,11 @@ constexpr unsigned kDiagEntryNotWritten = 48;  // an entry held in memory did no
 bool InMemory(const Database& db) { return !db.Offsets.Direct; }
 
 // Shared mode makes every change visible to other users at once.
-bool FlushIfShared(const Database& db) { return !IsShared(db) || platform::Flush(db.Rot); }
+// Inside the index lock the flush waits for its release, which flushes every file of the
+// database before another program may write: the write itself reaches the file at once.
+bool FlushIfShared(const Database& db) {
+  return !IsShared(db) || HoldsIndexLockForWriting(db) || platform::Flush(db.Rot);
+}
 
 bool WriteEntry(const Database& db, std::uint64_t number, std::uint32_t offset) {
   std::array<std::uint8_t, 4> bytes{};

@@ -7,6 +7,7 @@
 #include "app/show_message.h"
 #include "storage/byte_order.h"
 #include "storage/database.h"
+#include "storage/shared_locks.h"
 #include "storage/database_seams.h"
 #include "storage/offset_table.h"
 #include "storage/record_buffer.h"
@@ -23,7 +24,11 @@ constexpr unsigned kDiagDiskFull = 46;
 constexpr unsigned kMessageCorrupt = 317;
 constexpr unsigned kMessageDiskFull = 329;
 
-bool FlushIfShared(const Database& db) { return !IsShared(db) || platform::Flush(db.Tex); }
+// Inside the index lock the flush waits for its release, which flushes every file of the
+// database before another program may write: the write itself reaches the file at once.
+bool FlushIfShared(const Database& db) {
+  return !IsShared(db) || HoldsIndexLockForWriting(db) || platform::Flush(db.Tex);
+}
 
 void ShowCorrupt() { app::ShowMessage(app::kButtonOk, kMessageCorrupt); }
 

@@ -3,6 +3,7 @@
 #include "storage/database.h"
 #include "storage/record_expression.h"
 #include "storage/record_validation.h"
+#include "storage/shared_locks.h"
 #include "values/name_format.h"
 
 namespace storage {
@@ -28,9 +29,9 @@ std::string FormattedNameText(const Database&, std::string_view stored) {
 
 bool ValidateCurrentRecord(Database* db) { return ValidateRecord(db); }
 
-IndexLockAnswer TakeIndexLock(Database*) { return IndexLockAnswer::kYes; }
-void ReleaseIndexLock(Database*) {}
-bool TakeRecordLock(Database*, std::uint32_t) { return true; }
-void ReleaseRecordLock(Database*, std::uint32_t) {}
+IndexLockAnswer TakeIndexLock(Database* db) { return LockIndex(db, false); }
+void ReleaseIndexLock(Database* db) { UnlockIndex(db, false); }
+bool TakeRecordLock(Database* db, std::uint32_t number) { return LockRecord(db, number); }
+void ReleaseRecordLock(Database* db, std::uint32_t number) { (void)UnlockRecord(db, number); }
 
 }  // namespace storage

@@ -36,9 +36,8 @@ struct Database;
 // ahead.
 [[nodiscard]] bool ValidateCurrentRecord(Database* db);
 
-// Locks of shared mode. The index lock's busy prompt answers Yes (taken), No or Cancel;
-// kUnavailable when the index files cannot be opened. Until locking is built every lock is
-// taken at once.
+// Locks of shared mode (shared_locks.h). The index lock's busy prompt answers Yes (taken), No or
+// Cancel; kUnavailable when the index files cannot be opened.
 enum class IndexLockAnswer : std::uint8_t { kYes, kNo, kCancel, kUnavailable };
 [[nodiscard]] IndexLockAnswer TakeIndexLock(Database* db);
 void ReleaseIndexLock(Database* db);
