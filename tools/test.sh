@@ -19,10 +19,18 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
 cmake --build build-fuzz -j"$jobs"
 for target in build-fuzz/*_fuzz; do
   [ -x "$target" ] || continue
+  name=$(basename "$target")
+  # Each run starts from the checked-in seeds (fuzz/corpus/NAME, regression inputs included) and
+  # grows a copy of them, so the seeds themselves never change.
   corpus=$(mktemp -d)
+  seeds=0
+  if [ -d "fuzz/corpus/$name" ]; then
+    cp -R "fuzz/corpus/$name/." "$corpus/"
+    seeds=$(ls "$corpus" | wc -l)
+  fi
   "$target" -max_total_time="$fuzz_seconds" -max_len=4096 -print_final_stats=0 "$corpus" \
     >"$corpus.log" 2>&1 || { tail -n 40 "$corpus.log"; echo "fuzz target $target failed"; exit 1; }
-  echo "$(basename "$target"): $(ls "$corpus" | wc -l) corpus inputs, no failure"
+  echo "$name: $seeds seeds, $(ls "$corpus" | wc -l) corpus inputs, no failure"
   rm -rf "$corpus" "$corpus.log"
 done
 
