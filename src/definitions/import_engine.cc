@@ -124,6 +124,7 @@ bool RunImport(storage::Database* db, const ImportRequest& request, long* import
     RunMethod(&session, request, request.Source);
   }
 
+  (void)MergeImportBatch(&session);
   // Going back to the usual cache writes back every block the import changed.
   if (cached && !search::SetCacheSlots(&db->Index, search::kDefaultCacheSlots)) {
     app::ShowMessage(app::kButtonOk, kMsgCannotWrite, {db->Index.Paths.Term});

@@ -1,0 +1,192 @@
+// Gathering terms by exact bytes in a flat hash table, then merging them in the key order of the
+// term file. Spellings the index takes for one key ("Apple", "apple") stay apart while gathering,
+// since the byte hash cannot see them equal, and meet when the merge sorts by the index's order.
+#include "search/index_batch.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "search/index_cursor.h"
+#include "search/index_keys.h"
+#include "search/occurrence_file.h"
+#include "search/packed_list.h"
+
+namespace search {
+namespace {
+
+std::uint32_t HashBytes(std::string_view bytes) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+std::string_view TypedKeyOf(const IndexBatch& batch, const IndexBatch::Term& term) {
+  const auto length = static_cast<unsigned char>(batch.Keys[term.KeyAt]);
+  return std::string_view(batch.Keys).substr(term.KeyAt, std::size_t{length} + 1);
+}
+
+void Rehash(IndexBatch* batch, std::size_t slots) {
+  batch->Slots.assign(slots, 0);
+  const std::size_t mask = slots - 1;
+  for (std::size_t i = 0; i < batch->Terms.size(); ++i) {
+    std::size_t at = batch->Terms[i].Hash & mask;
+    while (batch->Slots[at] != 0) at = (at + 1) & mask;
+    batch->Slots[at] = static_cast<std::uint32_t>(i + 1);
+  }
+}
+
+// The term of `key`, added when new.
+std::uint32_t TermOf(IndexBatch* batch, std::string_view key) {
+  if (batch->Slots.size() < 2 * (batch->Terms.size() + 1)) {
+    Rehash(batch, std::max<std::size_t>(1024, batch->Slots.size() * 2));
+  }
+  const std::uint32_t hash = HashBytes(key);
+  const std::size_t mask = batch->Slots.size() - 1;
+  std::size_t at = hash & mask;
+  while (const std::uint32_t held = batch->Slots[at]) {
+    const IndexBatch::Term& term = batch->Terms[held - 1];
+    if (term.Hash == hash && TypedKeyOf(*batch, term) == key) return held - 1;
+    at = (at + 1) & mask;
+  }
+  IndexBatch::Term term;
+  term.KeyAt = static_cast<std::uint32_t>(batch->Keys.size());
+  term.Hash = hash;
+  term.First = batch->Records;
+  batch->Keys.append(key);
+  batch->Terms.push_back(term);
+  batch->Slots[at] = static_cast<std::uint32_t>(batch->Terms.size());
+  return static_cast<std::uint32_t>(batch->Terms.size() - 1);
+}
+
+void Clear(IndexBatch* batch) {
+  const std::size_t max_bytes = batch->MaxBytes;
+  *batch = IndexBatch{};
+  batch->MaxBytes = max_bytes;
+}
+
+// A term of the batch as the term file stores it: its table and its key without the index type.
+struct Stored {
+  std::uint32_t Term = 0;
+  int Table = 0;
+  std::string Key;
+};
+
+// Adds one term's records (ascending, no repeats) to the index, as AddTerm does record by record.
+bool AddRecords(Index* index, int table, std::string_view key,
+                std::span<const std::uint32_t> records) {
+  IndexEntry current;
+  const int found = SeekExact(index, table, key, &current);
+  if (found == kIndexFound) {
+    std::uint32_t value = current.Value;
+    if (!AddOccurrences(&index->Occurrences, current.Value, records, &value)) return false;
+    return value == current.Value || SetCurrentValue(index, table, value) == kIndexFound;
+  }
+  if (found != kIndexNotFound && found != kIndexEnd) return false;
+  std::uint32_t value = SingleRecordValue(records.front());
+  if (records.size() > 1 && !CreateOccurrences(&index->Occurrences, records, &value)) return false;
+  return InsertKey(index, table, key, value) == kIndexFound;
+}
+
+}  // namespace
+
+void GatherRecordTerms(IndexBatch* batch, const TermSet& terms, std::uint32_t record) {
+  ForEachTerm(terms, [&](std::string_view key) {
+    // A key whose length byte disagrees with its size could not be found again in Keys.
+    if (key.size() < 4 || static_cast<unsigned char>(key[0]) != key.size() - 1) {
+      ++batch->Failed;
+      return;
+    }
+    const std::uint32_t term = TermOf(batch, key);
+    ++batch->Terms[term].Count;
+    batch->PairTerms.push_back(term);
+    batch->PairRecords.push_back(record);
+  });
+  ++batch->Records;
+}
+
+std::size_t BatchBytes(const IndexBatch& batch) {
+  return batch.Keys.capacity() + batch.Terms.capacity() * sizeof(IndexBatch::Term) +
+         batch.Slots.capacity() * sizeof(std::uint32_t) +
+         (batch.PairTerms.capacity() + batch.PairRecords.capacity()) * sizeof(std::uint32_t);
+}
+
+IndexUpdateResult MergeBatch(Index* index, IndexBatch* batch) {
+  IndexUpdateResult result;
+  result.Failed = batch->Failed;
+  if (batch->Terms.empty()) {
+    Clear(batch);
+    return result;
+  }
+  // Each term's records, one run per term in the order gathered.
+  std::vector<std::uint32_t> starts(batch->Terms.size() + 1, 0);
+  for (std::size_t t = 0; t < batch->Terms.size(); ++t) {
+    starts[t + 1] = starts[t] + batch->Terms[t].Count;
+  }
+  std::vector<std::uint32_t> records(batch->PairRecords.size());
+  {
+    std::vector<std::uint32_t> fill(starts.begin(), starts.end() - 1);
+    for (std::size_t i = 0; i < batch->PairTerms.size(); ++i) {
+      records[fill[batch->PairTerms[i]]++] = batch->PairRecords[i];
+    }
+  }
+  batch->PairTerms = {};
+  batch->PairRecords = {};
+  batch->Slots = {};
+
+  std::vector<Stored> stored;
+  stored.reserve(batch->Terms.size());
+  for (std::uint32_t t = 0; t < batch->Terms.size(); ++t) {
+    const std::string_view typed = TypedKeyOf(*batch, batch->Terms[t]);
+    const int table = static_cast<unsigned char>(typed.back());
+    if (table >= index->TableCount) {
+      result.Failed += batch->Terms[t].Count;
+      continue;
+    }
+    Stored term{t, table, std::string(typed.substr(0, typed.size() - 1))};
+    term.Key[0] = static_cast<char>(term.Key.size() - 1);
+    stored.push_back(std::move(term));
+  }
+  // The index's order; among spellings it takes for one key, the first gathered first.
+  const values::CharValueTable& values = index->Values;
+  std::sort(stored.begin(), stored.end(), [&](const Stored& a, const Stored& b) {
+    if (a.Table != b.Table) return a.Table < b.Table;
+    const int order = CompareKeys(values, a.Table, a.Key, b.Key);
+    if (order != 0) return order < 0;
+    return batch->Terms[a.Term].First < batch->Terms[b.Term].First;
+  });
+
+  std::vector<std::uint32_t> merged;
+  for (std::size_t i = 0; i < stored.size();) {
+    std::size_t end = i + 1;
+    while (end < stored.size() && stored[end].Table == stored[i].Table &&
+           CompareKeys(values, stored[i].Table, stored[i].Key, stored[end].Key) == 0) {
+      ++end;
+    }
+    merged.clear();
+    for (std::size_t j = i; j < end; ++j) {
+      const std::uint32_t t = stored[j].Term;
+      merged.insert(merged.end(), records.begin() + starts[t], records.begin() + starts[t + 1]);
+    }
+    if (!std::is_sorted(merged.begin(), merged.end())) std::sort(merged.begin(), merged.end());
+    merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+    // Numbers a list cannot hold fail alone, as they do one record at a time.
+    const auto over = std::lower_bound(merged.begin(), merged.end(), kPackedNumberLimit);
+    result.Failed += static_cast<std::uint32_t>(merged.end() - over);
+    merged.erase(over, merged.end());
+    if (!merged.empty()) {
+      if (AddRecords(index, stored[i].Table, stored[i].Key, merged)) {
+        result.Added += static_cast<std::uint32_t>(merged.size());
+      } else {
+        result.Failed += static_cast<std::uint32_t>(merged.size());
+      }
+    }
+    i = end;
+  }
+  Clear(batch);
+  return result;
+}
+
+}  // namespace search
