@@ -20,9 +20,10 @@
 namespace definitions {
 namespace {
 
-// Term-file blocks kept in memory while an import runs (8 MB at the usual block size); the index
-// holds occurrence-file pages in proportion (64 MB).
-constexpr int kImportCacheSlots = 1024;
+// Term-file blocks kept in memory while an import runs (1 MB at the usual block size); the index
+// holds occurrence-file pages in proportion (8 MB). The import's batches visit the term blocks in
+// key order, each once per batch, so a larger cache saves little and costs its memory.
+constexpr int kImportCacheSlots = 128;
 
 bool NeedsRecordType(ImportMethod method) {
   return method >= ImportMethod::kDbf && method <= ImportMethod::kSimple;

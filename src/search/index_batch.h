@@ -20,8 +20,9 @@
 
 namespace search {
 
-// About 16 MB of gathered terms: some 40,000 records of a few hundred words each.
-inline constexpr std::size_t kDefaultBatchBytes = std::size_t{16} << 20;
+// About 8 MB of gathered terms: some 20,000 records of a few hundred words each. Merging takes
+// about as much again for a moment.
+inline constexpr std::size_t kDefaultBatchBytes = std::size_t{8} << 20;
 
 struct IndexBatch {
   std::size_t MaxBytes = kDefaultBatchBytes;
