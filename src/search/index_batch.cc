@@ -29,12 +29,14 @@ std::string_view TypedKeyOf(const IndexBatch& batch, const IndexBatch::Term& ter
 }
 
 void Rehash(IndexBatch* batch, std::size_t slots) {
+  std::vector<std::uint64_t> old = std::move(batch->Slots);
   batch->Slots.assign(slots, 0);
   const std::size_t mask = slots - 1;
-  for (std::size_t i = 0; i < batch->Terms.size(); ++i) {
-    std::size_t at = batch->Terms[i].Hash & mask;
+  for (const std::uint64_t slot : old) {
+    if (slot == 0) continue;
+    std::size_t at = (slot >> 32) & mask;
     while (batch->Slots[at] != 0) at = (at + 1) & mask;
-    batch->Slots[at] = static_cast<std::uint32_t>(i + 1);
+    batch->Slots[at] = slot;
   }
 }
 
@@ -43,21 +45,17 @@ std::uint32_t TermOf(IndexBatch* batch, std::string_view key) {
   if (batch->Slots.size() < 2 * (batch->Terms.size() + 1)) {
     Rehash(batch, std::max<std::size_t>(1024, batch->Slots.size() * 2));
   }
-  const std::uint32_t hash = HashBytes(key);
+  const std::uint64_t hash = HashBytes(key);
   const std::size_t mask = batch->Slots.size() - 1;
   std::size_t at = hash & mask;
-  while (const std::uint32_t held = batch->Slots[at]) {
-    const IndexBatch::Term& term = batch->Terms[held - 1];
-    if (term.Hash == hash && TypedKeyOf(*batch, term) == key) return held - 1;
+  while (const std::uint64_t slot = batch->Slots[at]) {
+    const auto held = static_cast<std::uint32_t>(slot);
+    if ((slot >> 32) == hash && TypedKeyOf(*batch, batch->Terms[held - 1]) == key) return held - 1;
     at = (at + 1) & mask;
   }
-  IndexBatch::Term term;
-  term.KeyAt = static_cast<std::uint32_t>(batch->Keys.size());
-  term.Hash = hash;
-  term.First = batch->Records;
+  batch->Terms.push_back({static_cast<std::uint32_t>(batch->Keys.size()), batch->Records});
   batch->Keys.append(key);
-  batch->Terms.push_back(term);
-  batch->Slots[at] = static_cast<std::uint32_t>(batch->Terms.size());
+  batch->Slots[at] = hash << 32 | batch->Terms.size();
   return static_cast<std::uint32_t>(batch->Terms.size() - 1);
 }
 
@@ -67,12 +65,17 @@ void Clear(IndexBatch* batch) {
   batch->MaxBytes = max_bytes;
 }
 
-// A term of the batch as the term file stores it: its table and its key without the index type.
+// A term of the batch as the term file stores it: its table, and its key without the index type
+// at KeyAt of one string of stored keys.
 struct Stored {
   std::uint32_t Term = 0;
+  std::uint32_t KeyAt = 0;
   int Table = 0;
-  std::string Key;
 };
+
+std::string_view StoredKeyAt(std::string_view keys, std::uint32_t at) {
+  return keys.substr(at, std::size_t{static_cast<unsigned char>(keys[at])} + 1);
+}
 
 // Adds one term's records (ascending, no repeats) to the index, as AddTerm does record by record.
 bool AddRecords(Index* index, int table, std::string_view key,
@@ -99,9 +102,7 @@ void GatherRecordTerms(IndexBatch* batch, const TermSet& terms, std::uint32_t re
       ++batch->Failed;
       return;
     }
-    const std::uint32_t term = TermOf(batch, key);
-    ++batch->Terms[term].Count;
-    batch->PairTerms.push_back(term);
+    batch->PairTerms.push_back(TermOf(batch, key));
     batch->PairRecords.push_back(record);
   });
   ++batch->Records;
@@ -109,7 +110,7 @@ void GatherRecordTerms(IndexBatch* batch, const TermSet& terms, std::uint32_t re
 
 std::size_t BatchBytes(const IndexBatch& batch) {
   return batch.Keys.capacity() + batch.Terms.capacity() * sizeof(IndexBatch::Term) +
-         batch.Slots.capacity() * sizeof(std::uint32_t) +
+         batch.Slots.capacity() * sizeof(std::uint64_t) +
          (batch.PairTerms.capacity() + batch.PairRecords.capacity()) * sizeof(std::uint32_t);
 }
 
@@ -122,9 +123,8 @@ IndexUpdateResult MergeBatch(Index* index, IndexBatch* batch) {
   }
   // Each term's records, one run per term in the order gathered.
   std::vector<std::uint32_t> starts(batch->Terms.size() + 1, 0);
-  for (std::size_t t = 0; t < batch->Terms.size(); ++t) {
-    starts[t + 1] = starts[t] + batch->Terms[t].Count;
-  }
+  for (const std::uint32_t t : batch->PairTerms) ++starts[t + 1];
+  for (std::size_t t = 0; t < batch->Terms.size(); ++t) starts[t + 1] += starts[t];
   std::vector<std::uint32_t> records(batch->PairRecords.size());
   {
     std::vector<std::uint32_t> fill(starts.begin(), starts.end() - 1);
@@ -138,22 +138,26 @@ IndexUpdateResult MergeBatch(Index* index, IndexBatch* batch) {
 
   std::vector<Stored> stored;
   stored.reserve(batch->Terms.size());
+  std::string keys;
+  keys.reserve(batch->Keys.size());
   for (std::uint32_t t = 0; t < batch->Terms.size(); ++t) {
     const std::string_view typed = TypedKeyOf(*batch, batch->Terms[t]);
     const int table = static_cast<unsigned char>(typed.back());
     if (table >= index->TableCount) {
-      result.Failed += batch->Terms[t].Count;
+      result.Failed += starts[t + 1] - starts[t];
       continue;
     }
-    Stored term{t, table, std::string(typed.substr(0, typed.size() - 1))};
-    term.Key[0] = static_cast<char>(term.Key.size() - 1);
-    stored.push_back(std::move(term));
+    stored.push_back({t, static_cast<std::uint32_t>(keys.size()), table});
+    keys.push_back(static_cast<char>(typed.size() - 2));
+    keys.append(typed.substr(1, typed.size() - 2));
   }
+  batch->Keys = {};
   // The index's order; among spellings it takes for one key, the first gathered first.
   const values::CharValueTable& values = index->Values;
+  const auto key = [&keys](const Stored& term) { return StoredKeyAt(keys, term.KeyAt); };
   std::sort(stored.begin(), stored.end(), [&](const Stored& a, const Stored& b) {
     if (a.Table != b.Table) return a.Table < b.Table;
-    const int order = CompareKeys(values, a.Table, a.Key, b.Key);
+    const int order = CompareKeys(values, a.Table, key(a), key(b));
     if (order != 0) return order < 0;
     return batch->Terms[a.Term].First < batch->Terms[b.Term].First;
   });
@@ -162,7 +166,7 @@ IndexUpdateResult MergeBatch(Index* index, IndexBatch* batch) {
   for (std::size_t i = 0; i < stored.size();) {
     std::size_t end = i + 1;
     while (end < stored.size() && stored[end].Table == stored[i].Table &&
-           CompareKeys(values, stored[i].Table, stored[i].Key, stored[end].Key) == 0) {
+           CompareKeys(values, stored[i].Table, key(stored[i]), key(stored[end])) == 0) {
       ++end;
     }
     merged.clear();
@@ -177,7 +181,7 @@ IndexUpdateResult MergeBatch(Index* index, IndexBatch* batch) {
     result.Failed += static_cast<std::uint32_t>(merged.end() - over);
     merged.erase(over, merged.end());
     if (!merged.empty()) {
-      if (AddRecords(index, stored[i].Table, stored[i].Key, merged)) {
+      if (AddRecords(index, stored[i].Table, key(stored[i]), merged)) {
         result.Added += static_cast<std::uint32_t>(merged.size());
       } else {
         result.Failed += static_cast<std::uint32_t>(merged.size());

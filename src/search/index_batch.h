@@ -30,13 +30,13 @@ struct IndexBatch {
   // are merged at the merge): their bytes one after another in Keys.
   struct Term {
     std::uint32_t KeyAt = 0;
-    std::uint32_t Hash = 0;
-    std::uint32_t Count = 0;  // records gathered for it
     std::uint32_t First = 0;  // the first record gathered, which decides the spelling kept
   };
   std::string Keys;
   std::vector<Term> Terms;
-  std::vector<std::uint32_t> Slots;  // open addressing over Terms: index + 1, 0 empty
+  // Open addressing over Terms: the key's hash in the high half, its index + 1 in the low half
+  // (0: empty), so that a probe meets another key's bytes only when the hashes agree.
+  std::vector<std::uint64_t> Slots;
   // Each gathered (term, record) pair, in the order gathered.
   std::vector<std::uint32_t> PairTerms;
   std::vector<std::uint32_t> PairRecords;
