@@ -77,21 +77,16 @@ std::string_view StoredKeyAt(std::string_view keys, std::uint32_t at) {
   return keys.substr(at, std::size_t{static_cast<unsigned char>(keys[at])} + 1);
 }
 
-// Adds one term's records (ascending, no repeats) to the index, as AddTerm does record by record.
-bool AddRecords(Index* index, int table, std::string_view key,
-                std::span<const std::uint32_t> records) {
-  IndexEntry current;
-  const int found = SeekExact(index, table, key, &current);
-  if (found == kIndexFound) {
-    std::uint32_t value = current.Value;
-    if (!AddOccurrences(&index->Occurrences, current.Value, records, &value)) return false;
-    return value == current.Value || SetCurrentValue(index, table, value) == kIndexFound;
-  }
-  if (found != kIndexNotFound && found != kIndexEnd) return false;
-  std::uint32_t value = SingleRecordValue(records.front());
-  if (records.size() > 1 && !CreateOccurrences(&index->Occurrences, records, &value)) return false;
-  return InsertKey(index, table, key, value) == kIndexFound;
-}
+// A term whose records wait for the second pass.
+struct Pending {
+  std::size_t Stored = 0;    // its first spelling in the sorted terms
+  std::uint32_t ListAt = 0;  // its records in the pending lists
+  std::uint32_t Count = 0;
+  std::uint32_t Value = 0;  // its value in the term file, when Found
+  std::uint32_t NewValue = 0;
+  bool Found = false;
+  bool Written = false;
+};
 
 }  // namespace
 
@@ -162,32 +157,78 @@ IndexUpdateResult MergeBatch(Index* index, IndexBatch* batch) {
     return batch->Terms[a.Term].First < batch->Terms[b.Term].First;
   });
 
-  std::vector<std::uint32_t> merged;
+  // First pass, in key order: each term's records, and its entry sought once. A term new to
+  // the index with one record is inserted now; the others wait for their lists.
+  std::vector<std::uint32_t> lists;  // every pending term's records, one run after another
+  std::vector<Pending> pending;
   for (std::size_t i = 0; i < stored.size();) {
     std::size_t end = i + 1;
     while (end < stored.size() && stored[end].Table == stored[i].Table &&
            CompareKeys(values, stored[i].Table, key(stored[i]), key(stored[end])) == 0) {
       ++end;
     }
-    merged.clear();
+    const std::size_t from = lists.size();
     for (std::size_t j = i; j < end; ++j) {
       const std::uint32_t t = stored[j].Term;
-      merged.insert(merged.end(), records.begin() + starts[t], records.begin() + starts[t + 1]);
+      lists.insert(lists.end(), records.begin() + starts[t], records.begin() + starts[t + 1]);
     }
-    if (!std::is_sorted(merged.begin(), merged.end())) std::sort(merged.begin(), merged.end());
-    merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+    const auto begin = lists.begin() + static_cast<std::ptrdiff_t>(from);
+    if (!std::is_sorted(begin, lists.end())) std::sort(begin, lists.end());
+    lists.erase(std::unique(begin, lists.end()), lists.end());
     // Numbers a list cannot hold fail alone, as they do one record at a time.
-    const auto over = std::lower_bound(merged.begin(), merged.end(), kPackedNumberLimit);
-    result.Failed += static_cast<std::uint32_t>(merged.end() - over);
-    merged.erase(over, merged.end());
-    if (!merged.empty()) {
-      if (AddRecords(index, stored[i].Table, key(stored[i]), merged)) {
-        result.Added += static_cast<std::uint32_t>(merged.size());
-      } else {
-        result.Failed += static_cast<std::uint32_t>(merged.size());
-      }
-    }
+    const auto over = std::lower_bound(begin, lists.end(), kPackedNumberLimit);
+    result.Failed += static_cast<std::uint32_t>(lists.end() - over);
+    lists.erase(over, lists.end());
+    Pending term{i, static_cast<std::uint32_t>(from),
+                 static_cast<std::uint32_t>(lists.size() - from)};
     i = end;
+    if (term.Count == 0) continue;
+    IndexEntry current;
+    const Stored& first = stored[term.Stored];
+    const int found = SeekExact(index, first.Table, key(first), &current);
+    if (found == kIndexFound) {
+      term.Value = current.Value;
+      term.Found = true;
+    } else if (found != kIndexNotFound && found != kIndexEnd) {
+      result.Failed += term.Count;
+      continue;
+    } else if (term.Count == 1) {
+      const bool inserted =
+          InsertKey(index, first.Table, key(first), SingleRecordValue(lists[from])) == kIndexFound;
+      (inserted ? result.Added : result.Failed) += 1;
+      lists.resize(from);
+      continue;
+    }
+    pending.push_back(term);
+  }
+  records = {};
+
+  // Second pass, in the order of the occurrence file: the lists grow or are written, so that its
+  // pages are met one after another, each once, however large the file.
+  std::vector<std::uint32_t> order(pending.size());
+  for (std::uint32_t p = 0; p < pending.size(); ++p) order[p] = p;
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (pending[a].Found != pending[b].Found) return pending[a].Found;
+    return pending[a].Value < pending[b].Value;
+  });
+  for (const std::uint32_t p : order) {
+    Pending& term = pending[p];
+    const std::span<const std::uint32_t> list(lists.data() + term.ListAt, term.Count);
+    term.Written = term.Found
+                       ? AddOccurrences(&index->Occurrences, term.Value, list, &term.NewValue)
+                       : CreateOccurrences(&index->Occurrences, list, &term.NewValue);
+  }
+
+  // Third pass, in key order again: the terms whose list is new or has moved.
+  for (const Pending& term : pending) {
+    bool ok = term.Written;
+    if (ok && (!term.Found || term.NewValue != term.Value)) {
+      const Stored& first = stored[term.Stored];
+      ok = term.Found ? SeekExact(index, first.Table, key(first), nullptr) == kIndexFound &&
+                            SetCurrentValue(index, first.Table, term.NewValue) == kIndexFound
+                      : InsertKey(index, first.Table, key(first), term.NewValue) == kIndexFound;
+    }
+    (ok ? result.Added : result.Failed) += term.Count;
   }
   Clear(batch);
   return result;
