@@ -6,6 +6,8 @@ Sources (Debian packages): dict-foldoc, fortunes, dict-gcide.
   large : GCIDE dictionary entries (~126,000 records)
   xl    : large repeated 4x; copies 2..4 get deterministic word substitutions
           (~505,000 records)
+  max   : the same recipe with 9 copies, cut at 1,024,000 records: the most
+          records a database holds
 
 Each corpus NAME is written twice, with identical words:
   NAME.txt  'simple' form: one record = block of non-empty lines, records
@@ -15,12 +17,13 @@ Each corpus NAME is written twice, with identical words:
             joined with single spaces. No tabs inside values.
   NAME.stats.json  record count, bytes, word counts, sha256 of both files.
 
-Usage: make_corpus.py [--out DIR] [small] [large] [xl]   (default: small large)
+Usage: make_corpus.py [--out DIR] [small] [large] [xl] [max]   (default: small large)
 Python 3 standard library only.
 """
 import argparse
 import gzip
 import hashlib
+import itertools
 import json
 import os
 import re
@@ -175,6 +178,9 @@ def substitute(line, m):
     return ALPHA.sub(rep, line)
 
 
+MAX_RECORDS = 1024000  # the record limit of a database
+
+
 def xl_records(base, copies=4):
     base = list(base)
     for t, b in base:
@@ -238,7 +244,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--out", default=os.environ.get("BENCH_CORPUS", "/tmp/corpus"))
     ap.add_argument("names", nargs="*", default=["small", "large"],
-                    choices=["small", "large", "xl"])
+                    choices=["small", "large", "xl", "max"])
     a = ap.parse_args()
     os.makedirs(a.out, exist_ok=True)
     for name in a.names:
@@ -246,8 +252,10 @@ def main():
             recs = list(foldoc_records()) + list(fortune_records())
         elif name == "large":
             recs = gcide_records()
-        else:
+        elif name == "xl":
             recs = xl_records(gcide_records())
+        else:
+            recs = itertools.islice(xl_records(gcide_records(), copies=9), MAX_RECORDS)
         s = write_corpus(name, recs, a.out)
         print("%-5s records=%d txt_bytes=%d tsv_bytes=%d tokens=%d "
               "wc_words=%d distinct_words=%d" % (

@@ -1,5 +1,6 @@
 #include "definitions/import_engine.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "search/hit_list.h"
 #include "search/index_cache.h"
 #include "search/index_files.h"
+#include "search/occurrence_pages.h"
 #include "storage/database.h"
 #include "storage/record_ops.h"
 #include "storage/record_seams.h"
@@ -20,9 +22,13 @@
 namespace definitions {
 namespace {
 
-// Term-file blocks kept in memory while an import runs (8 MB at the usual block size); the index
-// holds occurrence-file pages in proportion (64 MB).
+// Term-file blocks kept in memory while an import runs (8 MB at the usual block size), and
+// occurrence-file pages (8 MB). Each batch merges in two sweeps over the term file, in key order:
+// a cache as large as the term file of a large import saves reading every block again at each
+// sweep. The occurrence file is met in offset order, once per batch: its pages gain little from
+// being many.
 constexpr int kImportCacheSlots = 1024;
+constexpr std::size_t kImportOccurrencePages = 2048;
 
 bool NeedsRecordType(ImportMethod method) {
   return method >= ImportMethod::kDbf && method <= ImportMethod::kSimple;
@@ -94,7 +100,9 @@ bool RunImport(storage::Database* db, const ImportRequest& request, long* import
   // A bulk import touches most term blocks again and again: a large cache for its duration
   // saves most of their reads and writes, as reindexing does.
   const bool cached =
-      search::IsIndexOpen(db->Index) && search::SetCacheSlots(&db->Index, kImportCacheSlots);
+      search::IsIndexOpen(db->Index) && search::SetCacheSlots(&db->Index, kImportCacheSlots) &&
+      search::SetPageCount(&db->Index.Occurrences.Pages, db->Index.Occurrences.File,
+                           kImportOccurrencePages);
 
   std::string temporary;
   if (request.Source.empty() && method != ImportMethod::kDbf) {
@@ -124,6 +132,7 @@ bool RunImport(storage::Database* db, const ImportRequest& request, long* import
     RunMethod(&session, request, request.Source);
   }
 
+  (void)MergeImportBatch(&session);
   // Going back to the usual cache writes back every block the import changed.
   if (cached && !search::SetCacheSlots(&db->Index, search::kDefaultCacheSlots)) {
     app::ShowMessage(app::kButtonOk, kMsgCannotWrite, {db->Index.Paths.Term});

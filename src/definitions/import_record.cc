@@ -123,6 +123,18 @@ bool ReportImportProgress(std::string_view text) {
   return g_progress_hook == nullptr || g_progress_hook(text);
 }
 
+bool MergeImportBatch(ImportSession* session) {
+  if (search::BatchEmpty(session->Batch)) return true;
+  search::Index* index = storage::RecordIndex(session->Db);
+  if (index == nullptr) {
+    session->Batch = search::IndexBatch{};
+    return true;
+  }
+  if (storage::ReportIndexUpdate(*index, search::MergeBatch(index, &session->Batch))) return true;
+  session->Failed = true;
+  return false;
+}
+
 ImportSession StartSession(storage::Database* db, std::uint32_t flags, std::string_view ignore,
                            std::string_view source) {
   ImportSession session;
@@ -324,19 +336,19 @@ bool FinishRecord(ImportSession* session, ImportRecord* record) {
       stored = ToStore(*record);
     }
   }
-  if (search::Index* index = storage::RecordIndex(db); index != nullptr) {
-    if (!storage::ReportIndexUpdate(
-            *index,
-            search::IndexNewRecord(index, storage::StoredRecordTerms(*db, stored), number))) {
-      session->Ended = true;
-      session->Failed = true;
-    }
+  if (storage::RecordIndex(db) != nullptr) {
+    search::GatherRecordTerms(&session->Batch, storage::StoredRecordTerms(*db, stored), number);
   }
   NoteDroppedValues(stored, *record, static_cast<long>(number), &session->Report);
   InsertIntoHitList(db, number);
   ++session->Records;
   ++session->Count;
-  storage::CheckpointWhenDue(session->Db, &session->Checkpoints);
+  // A checkpoint syncs the index: what the batch holds must be in it by then.
+  const bool checkpoint = storage::CountForCheckpoint(&session->Checkpoints);
+  if ((checkpoint || search::BatchFull(session->Batch)) && !MergeImportBatch(session)) {
+    session->Ended = true;
+  }
+  if (checkpoint) storage::RunCheckpoint(session->Db, &session->Checkpoints);
   app::LogMessage(app::kLogRecords, kMsgRecordImported,
                   {static_cast<long>(number), static_cast<int>(stored.Fields.size())});
   *record = ImportRecord{};

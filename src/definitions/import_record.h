@@ -13,6 +13,7 @@
 
 #include "definitions/field_type.h"
 #include "definitions/import_report.h"
+#include "search/index_batch.h"
 #include "storage/checkpoint.h"
 
 namespace storage {
@@ -88,7 +89,14 @@ struct ImportSession {
   std::vector<ImportField> TemplateFields;
   bool HasTemplate = false;
   storage::CheckpointTicker Checkpoints;  // the import's saves reach the disk every few thousand
+  // The terms of the records saved since the last merge, merged when the batch is full, before a
+  // checkpoint and at the end (MergeImportBatch).
+  search::IndexBatch Batch;
 };
+
+// Merges the session's gathered terms into the index. False (message 357 shown, the import
+// fails) when terms could not be added.
+bool MergeImportBatch(ImportSession* session);
 
 // Prepares a session over `db` (counts its records).
 [[nodiscard]] ImportSession StartSession(storage::Database* db, std::uint32_t flags,

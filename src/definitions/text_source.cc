@@ -40,9 +40,8 @@ bool IsWord2(std::string_view bytes) {
          (static_cast<std::uint8_t>(bytes[11]) & 0x01u) == 0;
 }
 
-bool Finish(std::string_view path, std::string_view raw, TextSource* source) {
-  std::string expanded;
-  if (IsSzdd(raw) && ExpandSzdd(raw, &expanded)) raw = expanded;
+bool Finish(std::string_view path, std::string raw, TextSource* source) {
+  if (std::string expanded; IsSzdd(raw) && ExpandSzdd(raw, &expanded)) raw = std::move(expanded);
   TextKind kind = TextKind::kPlain;
   std::size_t begin = 0;
   std::size_t end = 0;
@@ -53,14 +52,19 @@ bool Finish(std::string_view path, std::string_view raw, TextSource* source) {
   TextSource out;
   out.Path = std::string(path);
   out.Kind = kind;
-  // Documents are binary files and keep their bytes; only plain text is decoded.
-  out.Text = kind == TextKind::kPlain
-                 ? platform::DecodeTextFileBytes(raw, platform::SystemCodePage(), &out.Replaced)
-                 : std::string(raw.substr(begin, end - begin));
+  const std::size_t size = raw.size();
+  // Documents are binary files and keep their bytes; only plain text is decoded, over the bytes
+  // read, so that an import holds its file once.
+  if (kind == TextKind::kPlain) {
+    platform::DecodeTextFileInPlace(&raw, platform::SystemCodePage(), &out.Replaced);
+    out.Text = std::move(raw);
+  } else {
+    out.Text = raw.substr(begin, end - begin);
+  }
   out.MaxLine = std::max<std::size_t>(2, app::Settings().MaxLine);
   out.Open = true;
-  if (raw.empty()) app::LogDiagnostic(kDiagEmptySource);
-  app::LogMessage(app::kLogFiles, kMsgFileOpened, {path, static_cast<long>(raw.size())});
+  if (size == 0) app::LogDiagnostic(kDiagEmptySource);
+  app::LogMessage(app::kLogFiles, kMsgFileOpened, {path, static_cast<long>(size)});
   *source = std::move(out);
   return true;
 }
@@ -117,11 +121,11 @@ bool OpenTextSource(std::string_view path, TextSource* source) {
     app::ShowMessage(app::kButtonOk, kMsgCannotRead, {path});
     return false;
   }
-  return Finish(path, raw, source);
+  return Finish(path, std::move(raw), source);
 }
 
 bool OpenTextBytes(std::string_view path, std::string_view bytes, TextSource* source) {
-  return Finish(path, bytes, source);
+  return Finish(path, std::string(bytes), source);
 }
 
 bool ReadLine(TextSource* source) {

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <mutex>
@@ -143,33 +144,48 @@ std::string Recode(std::string_view bytes, unsigned from, unsigned to) {
 
 namespace {
 
-std::string ToCodePage(std::string_view utf8, unsigned code_page,
-                       std::vector<std::size_t>* replaced) {
+// Writes the code-page bytes of `utf8` to `out` and returns their count, never more than
+// utf8.size(). `out` may be utf8.data() itself: each byte is written at or before the bytes it
+// comes from, which have been read by then.
+std::size_t ToCodePageInto(std::string_view utf8, unsigned code_page, char* out,
+                           std::vector<std::size_t>* replaced) {
   const CodePageMap& map = MapFor(code_page);
-  std::string out;
-  out.reserve(utf8.size());
+  std::size_t o = 0;
   std::size_t i = 0;
   while (i < utf8.size()) {
     char32_t cp = 0;
     if (!NextCodePoint(utf8, &i, &cp)) {
-      if (replaced != nullptr) replaced->push_back(out.size());
-      out.push_back('?');
+      if (replaced != nullptr) replaced->push_back(o);
+      out[o++] = '?';
       ++i;
       continue;
     }
     if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
+      out[o++] = static_cast<char>(cp);
       continue;
     }
     auto it = map.FromUnicode.find(cp);
     if (it == map.FromUnicode.end()) {
-      if (replaced != nullptr) replaced->push_back(out.size());
-      out.push_back('?');
+      if (replaced != nullptr) replaced->push_back(o);
+      out[o++] = '?';
     } else {
-      out.push_back(static_cast<char>(it->second));
+      out[o++] = static_cast<char>(it->second);
     }
   }
+  return o;
+}
+
+std::string ToCodePage(std::string_view utf8, unsigned code_page,
+                       std::vector<std::size_t>* replaced) {
+  std::string out(utf8.size(), '\0');
+  out.resize(ToCodePageInto(utf8, code_page, out.data(), replaced));
   return out;
+}
+
+bool NeedsDecoding(std::string_view bytes) {
+  const bool high = std::any_of(bytes.begin(), bytes.end(),
+                                [](char c) { return static_cast<unsigned char>(c) > 127; });
+  return high && IsValidUtf8(bytes);
 }
 
 }  // namespace
@@ -201,15 +217,14 @@ std::string DecodeTextFileBytes(std::string_view bytes, unsigned code_page) {
 
 std::string DecodeTextFileBytes(std::string_view bytes, unsigned code_page,
                                 std::vector<std::size_t>* replaced) {
-  bool high = false;
-  for (char c : bytes) {
-    if (static_cast<unsigned char>(c) > 127) {
-      high = true;
-      break;
-    }
-  }
-  if (!high || !IsValidUtf8(bytes)) return std::string(bytes);
+  if (!NeedsDecoding(bytes)) return std::string(bytes);
   return ToCodePage(bytes, code_page, replaced);
+}
+
+void DecodeTextFileInPlace(std::string* bytes, unsigned code_page,
+                           std::vector<std::size_t>* replaced) {
+  if (!NeedsDecoding(*bytes)) return;
+  bytes->resize(ToCodePageInto(*bytes, code_page, bytes->data(), replaced));
 }
 
 namespace {

@@ -31,6 +31,10 @@ void SetSystemCodePage(unsigned code_page);
 // character the code page cannot hold.
 [[nodiscard]] std::string DecodeTextFileBytes(std::string_view bytes, unsigned code_page,
                                               std::vector<std::size_t>* replaced);
+// The same over the bytes themselves, which the decoded text replaces: a large file is then held
+// once, not twice.
+void DecodeTextFileInPlace(std::string* bytes, unsigned code_page,
+                           std::vector<std::size_t>* replaced);
 
 // DOS (437) <-> Windows (1252) conversion of single bytes, as the OEM conversions do.
 [[nodiscard]] std::string OemToAnsi(std::string_view bytes);

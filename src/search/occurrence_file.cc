@@ -358,6 +358,157 @@ bool AddOccurrence(OccurrenceFile* occ, std::uint32_t value, std::uint32_t recor
   return StoreList(occ, block, block.Numbers, new_value);
 }
 
+namespace {
+
+// The tail of a packed list after appending `records` (each greater than the tail's last number)
+// one at a time, as AppendRemembered does: *added receives the bytes that follow the `size` list
+// bytes, and *raised the new count of the run pair whose count byte lies inside the old bytes
+// (0 when that byte stays). False when a number cannot follow.
+bool AppendToTail(PackedTail* tail, std::uint32_t size, std::span<const std::uint32_t> records,
+                  std::uint8_t* raised, std::vector<std::uint8_t>* added) {
+  *raised = 0;
+  added->clear();
+  std::vector<std::uint8_t> bytes;
+  for (const std::uint32_t record : records) {
+    bool raise_run = false;
+    if (!PackedAppendBytes(*tail, record, &raise_run, &bytes)) return false;
+    if (raise_run) {
+      const auto count = static_cast<std::uint8_t>(tail->RunCount + 1);
+      if (tail->RunCountAt < size) {
+        *raised = count;
+      } else {
+        (*added)[tail->RunCountAt - size] = count;
+      }
+      tail->RunCount = count;
+    } else {
+      const bool run = record - tail->Last == 1;
+      const auto at = static_cast<std::uint32_t>(size + added->size());
+      added->insert(added->end(), bytes.begin(), bytes.end());
+      tail->RunCountAt = run ? at + 1 : 0;
+      tail->RunCount = run ? 1 : 0;
+    }
+    tail->Last = record;
+  }
+  return true;
+}
+
+// Appends to a remembered list in place: the added bytes past the list first, then the raised
+// count byte and the header's used count, so that a failure before those leaves the old list
+// whole. 1 when done, 0 when the bytes do not fit the block, -1 on a write failure.
+int AppendManyRemembered(OccurrenceFile* occ, std::uint32_t offset, OccurrenceTail* known,
+                         std::span<const std::uint32_t> records) {
+  PackedTail tail = known->Tail;
+  const std::uint32_t size = known->Used - kOccurrenceHeaderSize;
+  std::uint8_t raised = 0;
+  std::vector<std::uint8_t> added;
+  if (!AppendToTail(&tail, size, records, &raised, &added)) return 0;
+  if (std::uint64_t{known->Used} + added.size() > known->Capacity) return 0;
+  const std::uint32_t used = known->Used + static_cast<std::uint32_t>(added.size());
+  if (!added.empty() &&
+      !PagedWrite(&occ->Pages, occ->File, std::uint64_t{offset} + known->Used, added)) {
+    return -1;
+  }
+  if (raised != 0 &&
+      !PagedWrite(&occ->Pages, occ->File,
+                  std::uint64_t{offset} + kOccurrenceHeaderSize + known->Tail.RunCountAt,
+                  std::span<const std::uint8_t>(&raised, 1))) {
+    return -1;
+  }
+  if (!added.empty()) {
+    std::array<std::uint8_t, 4> used_field{};
+    Store32(used_field.data(), used | kOccurrencePackedBit);
+    if (!PagedWrite(&occ->Pages, occ->File, std::uint64_t{offset} + 4, used_field)) return -1;
+  }
+  known->Used = used;
+  known->Tail = tail;
+  return 1;
+}
+
+// The list bytes of a block in use, checked as LoadBlock checks them, without decoding them.
+bool LoadListBytes(const OccurrenceFile& occ, std::uint32_t offset, LoadedBlock* block,
+                   std::vector<std::uint8_t>* list) {
+  std::uint64_t size = 0;
+  if (!PagedFileSize(&occ.Pages, occ.File, &size)) return Fail(kDiagOccurrenceRead, offset);
+  if (std::uint64_t{offset} + kOccurrenceHeaderSize > size) {
+    return Damaged(occ, kDiagOccurrencePastEnd, offset);
+  }
+  std::array<std::uint8_t, kOccurrenceHeaderSize> head{};
+  if (!PagedRead(&occ.Pages, occ.File, offset, head)) return Fail(kDiagOccurrenceRead, offset);
+  const OccurrenceHeader header = DecodeOccurrenceHeader(head);
+  if (header.Used == 0) return Damaged(occ, kDiagOccurrenceFree, offset);
+  if (header.Used < kOccurrenceHeaderSize || header.Capacity < header.Used ||
+      std::uint64_t{offset} + header.Capacity > size) {
+    return Damaged(occ, kDiagOccurrenceDamaged, offset);
+  }
+  list->resize(header.Used - kOccurrenceHeaderSize);
+  if (!PagedRead(&occ.Pages, occ.File, offset + kOccurrenceHeaderSize, *list)) {
+    return Fail(kDiagOccurrenceRead, offset);
+  }
+  block->Offset = offset;
+  block->Header = header;
+  return true;
+}
+
+}  // namespace
+
+bool AddOccurrences(OccurrenceFile* occ, std::uint32_t value,
+                    std::span<const std::uint32_t> records, std::uint32_t* new_value) {
+  if (records.empty()) {
+    *new_value = value;
+    return true;
+  }
+  if (occ->ReadOnly || records.back() >= kPackedNumberLimit) return false;
+  if (records.size() == 1) return AddOccurrence(occ, value, records.front(), new_value);
+  if (IsSingleRecord(value)) {
+    const std::uint32_t single = value & kRecordMask;
+    std::vector<std::uint32_t> numbers(records.begin(), records.end());
+    auto at = std::lower_bound(numbers.begin(), numbers.end(), single);
+    if (at == numbers.end() || *at != single) numbers.insert(at, single);
+    return CreateOccurrences(occ, numbers, new_value);
+  }
+  if (OccurrenceTail* known = FindTail(&occ->Tails, value);
+      known != nullptr && records.front() > known->Tail.Last) {
+    const int done = AppendManyRemembered(occ, value, known, records);
+    if (done < 0) {
+      ForgetTail(occ, value);
+      return Fail(kDiagOccurrenceWrite, value);
+    }
+    if (done > 0) {
+      *new_value = value;
+      return true;
+    }
+  }
+  LoadedBlock block;
+  std::vector<std::uint8_t> list;
+  if (!LoadListBytes(*occ, value, &block, &list)) return false;
+  PackedTail tail;
+  if (block.Header.Packed && occ->Packed && !list.empty() && ScanPackedTail(list, &tail) &&
+      records.front() > tail.Last) {
+    std::uint8_t raised = 0;
+    const std::uint32_t old_size = static_cast<std::uint32_t>(list.size());
+    const std::uint32_t run_count_at = tail.RunCountAt;
+    std::vector<std::uint8_t> added;
+    if (AppendToTail(&tail, old_size, records, &raised, &added)) {
+      if (raised != 0) list[run_count_at] = raised;
+      list.insert(list.end(), added.begin(), added.end());
+      return StoreBytes(occ, block, list, new_value);
+    }
+  }
+  std::vector<std::uint32_t> numbers;
+  if (!DecodeOccurrenceList(list, block.Header.Packed, &numbers) || numbers.empty()) {
+    return Damaged(*occ, kDiagOccurrenceDamaged, value);
+  }
+  std::vector<std::uint32_t> merged;
+  merged.reserve(numbers.size() + records.size());
+  std::set_union(numbers.begin(), numbers.end(), records.begin(), records.end(),
+                 std::back_inserter(merged));
+  if (merged.size() == numbers.size()) {
+    *new_value = value;
+    return true;
+  }
+  return StoreList(occ, block, merged, new_value);
+}
+
 bool RemoveOccurrence(OccurrenceFile* occ, std::uint32_t value, std::uint32_t record,
                       std::uint32_t* new_value, bool* removed) {
   if (occ->ReadOnly) return false;

@@ -79,6 +79,14 @@ struct OccurrenceFile {
 [[nodiscard]] bool AddOccurrence(OccurrenceFile* occ, std::uint32_t value, std::uint32_t record,
                                  std::uint32_t* new_value);
 
+// Adds `records` (ascending, no repeats, each below 2^24) to the term whose value is `value`,
+// with one read and one write of its list at most: what a batch of records costs one term
+// instead of one update per record. The list holds what adding the records one at a time would
+// leave, and numbers appended after the last get the same bytes too (only the block may differ).
+// Outputs and failures as for AddOccurrence; an empty `records` leaves the value as it is.
+[[nodiscard]] bool AddOccurrences(OccurrenceFile* occ, std::uint32_t value,
+                                  std::span<const std::uint32_t> records, std::uint32_t* new_value);
+
 // Removes `record` from the term's list; *new_value receives the value to store: unchanged when
 // the record was not there, a single-record value when one record is left, kNoRecords when none
 // is. The emptied block joins the free list. *removed (when given) says whether the record was

@@ -56,6 +56,9 @@ StopwordFileResult LoadStopwordFile(const values::CharValueTable& table, std::st
 }
 
 bool IsStopword(const TermSet& stopwords, std::string_view body) {
+  // Most databases have no stopwords; building a key for every word of a record to look it up in
+  // an empty set cost a tenth of an import.
+  if (TermSetEmpty(stopwords)) return false;
   std::string key;
   return JoinTermKey(body, 0, values::kKindText, &key) && ContainsTerm(stopwords, key);
 }

@@ -168,6 +168,10 @@ std::uint16_t TermSetBuckets(const TermSet& set) {
   return set.Block.empty() ? 0 : Get16(set.Block, kBucketCountAt);
 }
 
+bool TermSetEmpty(const TermSet& set) {
+  return set.Block.empty() || Get16(set.Block, kNextFreeAt) == 1;
+}
+
 std::size_t CountTerms(const TermSet& set) {
   std::size_t count = 0;
   ForEachTerm(set, [&count](std::string_view) { ++count; });

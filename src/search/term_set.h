@@ -61,6 +61,7 @@ void ClearTermSet(TermSet* set);
 
 [[nodiscard]] std::size_t TermSetBytes(const TermSet& set);  // size of the block
 [[nodiscard]] std::size_t CountTerms(const TermSet& set);
+[[nodiscard]] bool TermSetEmpty(const TermSet& set);  // no entry (or never created)
 [[nodiscard]] std::uint16_t TermSetBuckets(const TermSet& set);
 
 // Iteration: from the first non-empty bucket in bucket order and, within a bucket, in link order.

@@ -30,17 +30,24 @@ bool Checkpoint(Database* db) {
   return ok;
 }
 
-void CheckpointWhenDue(Database* db, CheckpointTicker* ticker) {
+bool CountForCheckpoint(CheckpointTicker* ticker) {
   const std::uint32_t now = platform::TickCount();
   if (!ticker->Started) {
     ticker->Started = true;
     ticker->Since = now;
   }
   ++ticker->Records;
-  if (ticker->Records < kCheckpointRecords && now - ticker->Since < kCheckpointMillis) return;
+  return ticker->Records >= kCheckpointRecords || now - ticker->Since >= kCheckpointMillis;
+}
+
+void RunCheckpoint(Database* db, CheckpointTicker* ticker) {
   (void)Checkpoint(db);
   ticker->Records = 0;
   ticker->Since = platform::TickCount();
+}
+
+void CheckpointWhenDue(Database* db, CheckpointTicker* ticker) {
+  if (CountForCheckpoint(ticker)) RunCheckpoint(db, ticker);
 }
 
 bool ReportIndexDamage(Database* db) {

@@ -28,6 +28,10 @@ struct CheckpointTicker {
 };
 // Called after each record; runs the checkpoint when it is due.
 void CheckpointWhenDue(Database* db, CheckpointTicker* ticker);
+// The same in two steps, for a run that must finish some work before the sync: counts the record
+// and says whether a checkpoint is due; RunCheckpoint then runs it and starts counting again.
+[[nodiscard]] bool CountForCheckpoint(CheckpointTicker* ticker);
+void RunCheckpoint(Database* db, CheckpointTicker* ticker);
 
 // Whether the reading code found the index damaged since the last call. The first time, message
 // 339 names the database and the remedy, the index and the database become read-only and the

@@ -9,6 +9,7 @@
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/system.h"
+#include "search/index_batch.h"
 #include "search/index_cache.h"
 #include "search/index_files.h"
 #include "search/index_maintenance.h"
@@ -95,9 +96,19 @@ void ExpandCache(Database* db) {
 
 enum class Copy { kCopied, kSkipped, kStop };
 
+// Adds the gathered terms to the index. Which record a failed term came from is not kept: the
+// diagnostic names the last record gathered.
+void MergeTerms(Database* db, search::IndexBatch* batch) {
+  if (search::BatchEmpty(*batch)) return;
+  const std::uint32_t last = batch->PairRecords.empty() ? 0 : batch->PairRecords.back();
+  const search::IndexUpdateResult result = search::MergeBatch(&db->Index, batch);
+  if (result.Failed != 0) app::LogDiagnostic(kDiagIndexTermsFailed, last);
+}
+
 // Copies the block at `offset` of the backup into the new database, at the end of its record
 // file, and indexes it. `number` is the record's number, or kNone to give it the first free one.
-Copy CopyRecord(Source* source, Database* db, std::uint32_t number, std::uint32_t offset) {
+Copy CopyRecord(Source* source, Database* db, search::IndexBatch* batch, std::uint32_t number,
+                std::uint32_t offset) {
   RecordHeader header;
   if (!ReadRecordHeaderAt(source->Db.Tex, offset, &header) ||
       !IsValidRecordHeader(header, offset)) {
@@ -131,9 +142,8 @@ Copy CopyRecord(Source* source, Database* db, std::uint32_t number, std::uint32_
   } else if (!SetRecordOffset(db, number, at)) {
     return Copy::kStop;
   }
-  const search::IndexUpdateResult result =
-      search::IndexNewRecord(&db->Index, StoredRecordTerms(*db, stored), number);
-  if (result.Failed != 0) app::LogDiagnostic(kDiagIndexTermsFailed, number);
+  search::GatherRecordTerms(batch, StoredRecordTerms(*db, stored), number);
+  if (search::BatchFull(*batch)) MergeTerms(db, batch);
   return Copy::kCopied;
 }
 
@@ -144,7 +154,7 @@ bool Progress(long count) {
 }
 
 // Copies every record of the backup; false when the reindex stopped.
-bool CopyRecords(Source* source, Database* db) {
+bool CopyAll(Source* source, Database* db, search::IndexBatch* batch) {
   long count = 0;
   std::uint64_t rot_size = 0;
   if (platform::IsOpen(source->Db.Rot) && platform::FileSize(source->Db.Rot, &rot_size) &&
@@ -157,7 +167,7 @@ bool CopyRecords(Source* source, Database* db) {
       const std::uint32_t offset = Load32(&entries[std::size_t{number} * 4]);
       if (offset == 0 || offset == kNone) continue;
       if (!Progress(count)) return false;
-      const Copy copy = CopyRecord(source, db, number, offset);
+      const Copy copy = CopyRecord(source, db, batch, number, offset);
       if (copy == Copy::kStop) return false;
       if (copy == Copy::kCopied) ++count;
     }
@@ -165,11 +175,19 @@ bool CopyRecords(Source* source, Database* db) {
   // Blocks no entry names: a crash before their entries reached the disk, or a lost rot file.
   for (const std::uint32_t offset : FindLostRecords(source->Db)) {
     if (!Progress(count)) return false;
-    const Copy copy = CopyRecord(source, db, kNone, offset);
+    const Copy copy = CopyRecord(source, db, batch, kNone, offset);
     if (copy == Copy::kStop) return false;
     if (copy == Copy::kCopied) ++count;
   }
   return true;
+}
+
+// The records' terms go to the index in batches, the last one merged however the copy ended.
+bool CopyRecords(Source* source, Database* db) {
+  search::IndexBatch batch;
+  const bool copied = CopyAll(source, db, &batch);
+  MergeTerms(db, &batch);
+  return copied;
 }
 
 }  // namespace

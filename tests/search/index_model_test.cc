@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "index_test_fixture.h"
+#include "search/index_batch.h"
 #include "search/index_check.h"
 #include "search/index_cursor.h"
 #include "search/index_keys.h"
 #include "search/index_maintenance.h"
+#include "search/term_key.h"
+#include "search/term_set.h"
 
 namespace search {
 namespace {
@@ -113,7 +116,35 @@ void ExpectIndexMatches(Index* index, const Model& model) {
   ASSERT_TRUE(report.Problems.empty()) << report.Problems.front();
 }
 
-TEST(IndexModel, RandomAdditionsAndRemovalsMatchTheModel) {
+// Adds the pairs the way an import does: each record's terms as one term set, gathered into a
+// batch too small for the round, so that it merges several times and again at the end. Records
+// come in the drawn order, not ascending, and often again for terms that already have them.
+void AddThroughBatch(Index* index, const std::vector<std::pair<Term, std::uint32_t>>& pairs) {
+  std::vector<std::uint32_t> order;
+  std::map<std::uint32_t, TermSet> sets;
+  for (const auto& [term, record] : pairs) {
+    auto [at, added] = sets.try_emplace(record);
+    if (added) {
+      at->second = CreateTermSet(index->Values, kDefaultHashPrime);
+      order.push_back(record);
+    }
+    std::string typed = term.Key;
+    ASSERT_TRUE(AddIndexType(term.Table, &typed));
+    ASSERT_TRUE(InsertTerm(&at->second, typed));
+  }
+  IndexBatch batch;
+  batch.MaxBytes = 8192;
+  for (const std::uint32_t record : order) {
+    GatherRecordTerms(&batch, sets[record], record);
+    if (BatchFull(batch)) {
+      ASSERT_EQ(0u, MergeBatch(index, &batch).Failed);
+    }
+  }
+  ASSERT_EQ(0u, MergeBatch(index, &batch).Failed);
+}
+
+// One record at a time (AddTerm), or through a batch as imports and reindexing add records.
+void RunModel(bool batched) {
   IndexFixture f;
   ASSERT_TRUE(f.Create());
   ASSERT_TRUE(SetCacheSlots(&f.Idx, 3));
@@ -127,6 +158,7 @@ TEST(IndexModel, RandomAdditionsAndRemovalsMatchTheModel) {
     SCOPED_TRACE(batch);
     // Early batches mostly add; later ones remove as much as they add.
     const std::uint32_t remove_share = batch < 12 ? 20 : 50;
+    std::vector<std::pair<Term, std::uint32_t>> additions;
     for (int op = 0; op < 600; ++op) {
       const bool remove =
           !present.empty() && Draw(&random, static_cast<std::uint32_t>(100)) < remove_share;
@@ -135,14 +167,33 @@ TEST(IndexModel, RandomAdditionsAndRemovalsMatchTheModel) {
         auto [term, record] = present[at];
         present[at] = present.back();
         present.pop_back();
-        ASSERT_TRUE(RemoveTerm(&f.Idx, term.Table, term.Key, record));
+        const auto pending = [&](const std::pair<Term, std::uint32_t>& added) {
+          return added.first.Table == term.Table && added.first.Key == term.Key &&
+                 added.second == record;
+        };
+        if (std::any_of(additions.begin(), additions.end(), pending)) {
+          // Not merged yet: it never reaches the index.
+          std::erase_if(additions, pending);
+        } else {
+          ASSERT_TRUE(RemoveTerm(&f.Idx, term.Table, term.Key, record));
+        }
         model[term].erase(record);
         continue;
       }
       const Term& term = vocabulary[Draw(&random, static_cast<std::uint32_t>(vocabulary.size()))];
       const std::uint32_t record = RandomRecord(&random);
-      ASSERT_TRUE(AddTerm(&f.Idx, term.Table, term.Key, record));
-      if (model[term].insert(record).second) present.emplace_back(term, record);
+      const bool added = model[term].insert(record).second;
+      if (added) present.emplace_back(term, record);
+      if (!batched) {
+        ASSERT_TRUE(AddTerm(&f.Idx, term.Table, term.Key, record));
+      } else if (added) {
+        // Merged at the end of the round; a removal of a pair still waiting only drops it.
+        additions.emplace_back(term, record);
+      }
+    }
+    if (batched) {
+      AddThroughBatch(&f.Idx, additions);
+      if (::testing::Test::HasFatalFailure()) return;
     }
     // A removal of a pair that is not there fails and changes nothing.
     const Term& absent = vocabulary[Draw(&random, static_cast<std::uint32_t>(vocabulary.size()))];
@@ -180,6 +231,10 @@ TEST(IndexModel, RandomAdditionsAndRemovalsMatchTheModel) {
   CloseIndex(&f.Idx);
   EXPECT_TRUE(before == f.FileBytes());
 }
+
+TEST(IndexModel, RandomAdditionsAndRemovalsMatchTheModel) { RunModel(false); }
+
+TEST(IndexModel, BatchedAdditionsAndRemovalsMatchTheModel) { RunModel(true); }
 
 }  // namespace
 }  // namespace search

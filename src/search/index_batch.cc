@@ -1,0 +1,237 @@
+// Gathering terms by exact bytes in a flat hash table, then merging them in the key order of the
+// term file. Spellings the index takes for one key ("Apple", "apple") stay apart while gathering,
+// since the byte hash cannot see them equal, and meet when the merge sorts by the index's order.
+#include "search/index_batch.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "search/index_cursor.h"
+#include "search/index_keys.h"
+#include "search/occurrence_file.h"
+#include "search/packed_list.h"
+
+namespace search {
+namespace {
+
+std::uint32_t HashBytes(std::string_view bytes) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+std::string_view TypedKeyOf(const IndexBatch& batch, const IndexBatch::Term& term) {
+  const auto length = static_cast<unsigned char>(batch.Keys[term.KeyAt]);
+  return std::string_view(batch.Keys).substr(term.KeyAt, std::size_t{length} + 1);
+}
+
+void Rehash(IndexBatch* batch, std::size_t slots) {
+  std::vector<std::uint64_t> old = std::move(batch->Slots);
+  batch->Slots.assign(slots, 0);
+  const std::size_t mask = slots - 1;
+  for (const std::uint64_t slot : old) {
+    if (slot == 0) continue;
+    std::size_t at = (slot >> 32) & mask;
+    while (batch->Slots[at] != 0) at = (at + 1) & mask;
+    batch->Slots[at] = slot;
+  }
+}
+
+// The term of `key`, added when new.
+std::uint32_t TermOf(IndexBatch* batch, std::string_view key) {
+  if (batch->Slots.size() < 2 * (batch->Terms.size() + 1)) {
+    Rehash(batch, std::max<std::size_t>(1024, batch->Slots.size() * 2));
+  }
+  const std::uint64_t hash = HashBytes(key);
+  const std::size_t mask = batch->Slots.size() - 1;
+  std::size_t at = hash & mask;
+  while (const std::uint64_t slot = batch->Slots[at]) {
+    const auto held = static_cast<std::uint32_t>(slot);
+    if ((slot >> 32) == hash && TypedKeyOf(*batch, batch->Terms[held - 1]) == key) return held - 1;
+    at = (at + 1) & mask;
+  }
+  batch->Terms.push_back({static_cast<std::uint32_t>(batch->Keys.size()), batch->Records});
+  batch->Keys.append(key);
+  batch->Slots[at] = hash << 32 | batch->Terms.size();
+  return static_cast<std::uint32_t>(batch->Terms.size() - 1);
+}
+
+void Clear(IndexBatch* batch) {
+  const std::size_t max_bytes = batch->MaxBytes;
+  *batch = IndexBatch{};
+  batch->MaxBytes = max_bytes;
+}
+
+// A term of the batch as the term file stores it: its table, and its key without the index type
+// at KeyAt of one string of stored keys.
+struct Stored {
+  std::uint32_t Term = 0;
+  std::uint32_t KeyAt = 0;
+  int Table = 0;
+};
+
+std::string_view StoredKeyAt(std::string_view keys, std::uint32_t at) {
+  return keys.substr(at, std::size_t{static_cast<unsigned char>(keys[at])} + 1);
+}
+
+// A term whose records wait for the second pass.
+struct Pending {
+  std::size_t Stored = 0;    // its first spelling in the sorted terms
+  std::uint32_t ListAt = 0;  // its records in the pending lists
+  std::uint32_t Count = 0;
+  std::uint32_t Value = 0;  // its value in the term file, when Found
+  std::uint32_t NewValue = 0;
+  bool Found = false;
+  bool Written = false;
+};
+
+}  // namespace
+
+void GatherRecordTerms(IndexBatch* batch, const TermSet& terms, std::uint32_t record) {
+  ForEachTerm(terms, [&](std::string_view key) {
+    // A key whose length byte disagrees with its size could not be found again in Keys.
+    if (key.size() < 4 || static_cast<unsigned char>(key[0]) != key.size() - 1) {
+      ++batch->Failed;
+      return;
+    }
+    batch->PairTerms.push_back(TermOf(batch, key));
+    batch->PairRecords.push_back(record);
+  });
+  ++batch->Records;
+}
+
+std::size_t BatchBytes(const IndexBatch& batch) {
+  return batch.Keys.capacity() + batch.Terms.capacity() * sizeof(IndexBatch::Term) +
+         batch.Slots.capacity() * sizeof(std::uint64_t) +
+         (batch.PairTerms.capacity() + batch.PairRecords.capacity()) * sizeof(std::uint32_t);
+}
+
+IndexUpdateResult MergeBatch(Index* index, IndexBatch* batch) {
+  IndexUpdateResult result;
+  result.Failed = batch->Failed;
+  if (batch->Terms.empty()) {
+    Clear(batch);
+    return result;
+  }
+  // Each term's records, one run per term in the order gathered.
+  std::vector<std::uint32_t> starts(batch->Terms.size() + 1, 0);
+  for (const std::uint32_t t : batch->PairTerms) ++starts[t + 1];
+  for (std::size_t t = 0; t < batch->Terms.size(); ++t) starts[t + 1] += starts[t];
+  std::vector<std::uint32_t> records(batch->PairRecords.size());
+  {
+    std::vector<std::uint32_t> fill(starts.begin(), starts.end() - 1);
+    for (std::size_t i = 0; i < batch->PairTerms.size(); ++i) {
+      records[fill[batch->PairTerms[i]]++] = batch->PairRecords[i];
+    }
+  }
+  batch->PairTerms = {};
+  batch->PairRecords = {};
+  batch->Slots = {};
+
+  std::vector<Stored> stored;
+  stored.reserve(batch->Terms.size());
+  std::string keys;
+  keys.reserve(batch->Keys.size());
+  for (std::uint32_t t = 0; t < batch->Terms.size(); ++t) {
+    const std::string_view typed = TypedKeyOf(*batch, batch->Terms[t]);
+    const int table = static_cast<unsigned char>(typed.back());
+    if (table >= index->TableCount) {
+      result.Failed += starts[t + 1] - starts[t];
+      continue;
+    }
+    stored.push_back({t, static_cast<std::uint32_t>(keys.size()), table});
+    keys.push_back(static_cast<char>(typed.size() - 2));
+    keys.append(typed.substr(1, typed.size() - 2));
+  }
+  batch->Keys = {};
+  // The index's order; among spellings it takes for one key, the first gathered first.
+  const values::CharValueTable& values = index->Values;
+  const auto key = [&keys](const Stored& term) { return StoredKeyAt(keys, term.KeyAt); };
+  std::sort(stored.begin(), stored.end(), [&](const Stored& a, const Stored& b) {
+    if (a.Table != b.Table) return a.Table < b.Table;
+    const int order = CompareKeys(values, a.Table, key(a), key(b));
+    if (order != 0) return order < 0;
+    return batch->Terms[a.Term].First < batch->Terms[b.Term].First;
+  });
+
+  // First pass, in key order: each term's records, and its entry sought once. A term new to
+  // the index with one record is inserted now; the others wait for their lists.
+  std::vector<std::uint32_t> lists;  // every pending term's records, one run after another
+  std::vector<Pending> pending;
+  for (std::size_t i = 0; i < stored.size();) {
+    std::size_t end = i + 1;
+    while (end < stored.size() && stored[end].Table == stored[i].Table &&
+           CompareKeys(values, stored[i].Table, key(stored[i]), key(stored[end])) == 0) {
+      ++end;
+    }
+    const std::size_t from = lists.size();
+    for (std::size_t j = i; j < end; ++j) {
+      const std::uint32_t t = stored[j].Term;
+      lists.insert(lists.end(), records.begin() + starts[t], records.begin() + starts[t + 1]);
+    }
+    const auto begin = lists.begin() + static_cast<std::ptrdiff_t>(from);
+    if (!std::is_sorted(begin, lists.end())) std::sort(begin, lists.end());
+    lists.erase(std::unique(begin, lists.end()), lists.end());
+    // Numbers a list cannot hold fail alone, as they do one record at a time.
+    const auto over = std::lower_bound(begin, lists.end(), kPackedNumberLimit);
+    result.Failed += static_cast<std::uint32_t>(lists.end() - over);
+    lists.erase(over, lists.end());
+    Pending term{i, static_cast<std::uint32_t>(from),
+                 static_cast<std::uint32_t>(lists.size() - from)};
+    i = end;
+    if (term.Count == 0) continue;
+    IndexEntry current;
+    const Stored& first = stored[term.Stored];
+    const int found = SeekExact(index, first.Table, key(first), &current);
+    if (found == kIndexFound) {
+      term.Value = current.Value;
+      term.Found = true;
+    } else if (found != kIndexNotFound && found != kIndexEnd) {
+      result.Failed += term.Count;
+      continue;
+    } else if (term.Count == 1) {
+      const bool inserted =
+          InsertKey(index, first.Table, key(first), SingleRecordValue(lists[from])) == kIndexFound;
+      (inserted ? result.Added : result.Failed) += 1;
+      lists.resize(from);
+      continue;
+    }
+    pending.push_back(term);
+  }
+  records = {};
+
+  // Second pass, in the order of the occurrence file: the lists grow or are written, so that its
+  // pages are met one after another, each once, however large the file.
+  std::vector<std::uint32_t> order(pending.size());
+  for (std::uint32_t p = 0; p < pending.size(); ++p) order[p] = p;
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (pending[a].Found != pending[b].Found) return pending[a].Found;
+    return pending[a].Value < pending[b].Value;
+  });
+  for (const std::uint32_t p : order) {
+    Pending& term = pending[p];
+    const std::span<const std::uint32_t> list(lists.data() + term.ListAt, term.Count);
+    term.Written = term.Found
+                       ? AddOccurrences(&index->Occurrences, term.Value, list, &term.NewValue)
+                       : CreateOccurrences(&index->Occurrences, list, &term.NewValue);
+  }
+
+  // Third pass, in key order again: the terms whose list is new or has moved.
+  for (const Pending& term : pending) {
+    bool ok = term.Written;
+    if (ok && (!term.Found || term.NewValue != term.Value)) {
+      const Stored& first = stored[term.Stored];
+      ok = term.Found ? SeekExact(index, first.Table, key(first), nullptr) == kIndexFound &&
+                            SetCurrentValue(index, first.Table, term.NewValue) == kIndexFound
+                      : InsertKey(index, first.Table, key(first), term.NewValue) == kIndexFound;
+    }
+    (ok ? result.Added : result.Failed) += term.Count;
+  }
+  Clear(batch);
+  return result;
+}
+
+}  // namespace search
