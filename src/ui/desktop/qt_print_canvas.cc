@@ -45,10 +45,13 @@ void DrawPrintLines(QPainter* painter, const definitions::PrintRect& box,
                     definitions::PrintAlign align, definitions::PrintVertical vertical) {
   painter->save();
   painter->setClipRect(RectOf(box));
-  QFont font(FromCodePage(style.Face));
-  // Courier and the other classic faces are found through their style hint when the name is
-  // not installed, as fontconfig finds them for the PDF.
-  font.setStyleHint(QFont::TypeWriter);
+  const QString face = FromCodePage(style.Face);
+  QFont font(face);
+  // A face that is not installed is found as fontconfig finds it for the PDF; only Courier needs
+  // telling that it is a typewriter face, the others are matched by name.
+  if (face.contains(QStringLiteral("Courier"), Qt::CaseInsensitive)) {
+    font.setStyleHint(QFont::TypeWriter);
+  }
   font.setPixelSize(
       std::max(1, static_cast<int>(std::lround(std::max(style.Points, 1) * kTenthsPerPoint))));
   font.setBold(style.Bold);
