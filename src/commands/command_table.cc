@@ -1,6 +1,7 @@
 #include "commands/command_table.h"
 
 #include "commands/data_exchange_client.h"
+#include "commands/definition_commands.h"
 #include "commands/edit_commands.h"
 #include "commands/form_handlers.h"
 #include "commands/handlers.h"
@@ -70,7 +71,7 @@ constexpr CommandRow kCommandTable[] = {
     {"FieldAppend", 1402, handlers::FieldAppend, 0, Owner::kRecords},
     {"FieldChangeType", 1406, handlers::FieldChangeType, 0, Owner::kDefinitions},
     {"FieldChangeTypeAll", -1, handlers::FieldChangeTypeAll, 0, Owner::kDefinitions},
-    {"FieldDefine", 1408, handlers::NotBuilt, kNotBuiltYet, Owner::kDefinitions},
+    {"FieldDefine", 1408, handlers::FieldDefine, 0, Owner::kDefinitions},
     {"FieldDelete", 1405, handlers::FieldDelete, 0, Owner::kRecords},
     {"FieldDown", 1924, handlers::FieldDown, 0, Owner::kFieldEditor},
     {"FieldGoto", 1407, handlers::FieldGoto, 0, Owner::kRecords},
@@ -176,7 +177,7 @@ constexpr CommandRow kCommandTable[] = {
     {"RecordChangeType", 1510, handlers::RecordChangeType, 0, Owner::kRecords},
     {"RecordCreate", 1501, handlers::RecordCreate, 0, Owner::kRecords},
     {"RecordCreateTemplate", 1502, handlers::RecordCreateTemplate, 0, Owner::kRecords},
-    {"RecordDefine", 1512, handlers::NotBuilt, kNotBuiltYet, Owner::kDefinitions},
+    {"RecordDefine", 1512, handlers::RecordDefine, 0, Owner::kDefinitions},
     {"RecordDelete", 1508, handlers::RecordDelete, 0, Owner::kRecords},
     {"RecordDrop", 1504, handlers::RecordDrop, 0, Owner::kRecords},
     {"RecordDropMarked", 1506, handlers::RecordDropMarked, 0, Owner::kRecords},
@@ -222,7 +223,7 @@ constexpr CommandRow kCommandTable[] = {
     {"ViewCrossRef", 1305, handlers::CrossRef, 0, Owner::kHitLists},
     {"ViewCrossReference", 1305, handlers::CrossRef, 0, Owner::kHitLists},
     {"ViewDelete", 1345, handlers::DeleteHitListRecords, 0, Owner::kHitLists},
-    {"ViewFieldComment", 1910, handlers::NotBuilt, kNotBuiltYet, Owner::kDefinitions},
+    {"ViewFieldComment", 1910, handlers::ViewFieldComment, 0, Owner::kDefinitions},
     {"ViewGoto", 1320, handlers::ViewGoto, 0, Owner::kHitLists},
     {"ViewGotoRecno", -1, handlers::ViewGotoRecno, 0, Owner::kHitLists},
     {"ViewImage", -1, handlers::NotBuilt, kHidden | kNotBuiltYet, Owner::kShell},

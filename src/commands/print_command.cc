@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "app/show_message.h"
 #include "commands/argument_reader.h"
+#include "commands/definition_commands.h"
 #include "commands/dispatcher.h"
 #include "commands/shell_state.h"
 #include "commands/workspace.h"
@@ -121,7 +122,7 @@ CommandResult RunPrintCommand() {
 }
 
 CommandResult RunPrinterSetupCommand() {
-  if (ArgumentCount() == 0) return CommandResult::kDone;  // the dialog, cancelled
+  if (ArgumentCount() == 0) return RunPrinterSetupDialog();
   const std::string directory = platform::ConfigDirectory();
   app::PrinterSettings settings = app::ReadPrinterSettings(directory);
   const std::vector<std::string_view> arguments = Arguments(3);

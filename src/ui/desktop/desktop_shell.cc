@@ -33,6 +33,7 @@
 #include "platform/paths.h"
 #include "storage/database_seams.h"
 #include "ui/desktop/code_page_text.h"
+#include "ui/desktop/editor_hooks.h"
 #include "ui/desktop/find_dialog.h"
 #include "ui/desktop/main_window.h"
 #include "ui/desktop/message_box.h"
@@ -220,6 +221,7 @@ void InstallHooks(MainWindow* frame) {
   hooks.ChooseCommand = ChooseCommand;
   hooks.ChooseWord = ChooseWord;
   hooks.AskFind = AskFind;
+  InstallEditorHooks();
   hooks.ArrangeWindows = [](commands::WindowArrangement how) {
     if (g_frame != nullptr) g_frame->Arrange(how);
   };
@@ -264,6 +266,7 @@ void RemoveHooks() {
   app::SetViewFlagsHook(nullptr);
   storage::SetPasswordPromptHook(nullptr);
   commands::SetExportClipboardHook(nullptr);
+  RemoveEditorHooks();
   commands::ResetShell();
 }
 
@@ -295,10 +298,15 @@ int RunDesktop(int argc, char** argv) {
   QApplication::setWindowIcon(ProgramIcon());
   // The screenshot option belongs to this program only; the rest is the common command line.
   std::string screenshot;
+  std::string preview_format;  // with --screenshot: the print preview through this format
   std::vector<const char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--screenshot" && i + 1 < argc) {
       screenshot = argv[++i];
+      continue;
+    }
+    if (std::string_view(argv[i]) == "--screenshot-preview" && i + 1 < argc) {
+      preview_format = argv[++i];
       continue;
     }
     args.push_back(argv[i]);
@@ -328,6 +336,10 @@ int RunDesktop(int argc, char** argv) {
     ListenForLaterStarts(shown, [shown](const HandedStart& start) { shown->OpenHanded(start); });
   }
   frame->show();
+  if (!screenshot.empty() && !preview_format.empty()) {
+    ShootPrintPreview(shown, preview_format, screenshot);
+    screenshot.clear();
+  }
   if (!screenshot.empty()) {
     // The picture shows the overview of the hits beside the record.
     if (QAction* overview = frame->MenuAction(kIdOverview)) overview->trigger();

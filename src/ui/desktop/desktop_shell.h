@@ -27,7 +27,8 @@ void RemoveHooks();
 
 // The program: parses the command line, starts up, runs the event loop until the frame closes
 // (which shuts down), and returns the exit status. With "--screenshot FILE" the frame is drawn
-// into FILE (PNG) once it is shown, and the program ends.
+// into FILE (PNG) once it is shown, and the program ends; adding "--screenshot-preview FORMAT"
+// draws the print preview of the hit list through that print format instead.
 [[nodiscard]] int RunDesktop(int argc, char** argv);
 
 }  // namespace desktop

@@ -35,6 +35,7 @@
 #include "ui/desktop/code_page_text.h"
 #include "ui/desktop/command_text.h"
 #include "ui/desktop/database_window.h"
+#include "ui/desktop/editor_hooks.h"
 #include "ui/desktop/export_dialog.h"
 #include "ui/desktop/field_edit.h"
 #include "ui/desktop/file_filters.h"
@@ -216,6 +217,7 @@ void MainWindow::BuildMenus() {
     words->setObjectName(QStringLiteral("showHitWords"));
     view->addAction(words);
   }
+  if (QMenu* file = menus["&File"]) AddEditorMenuItems(file, this);
   // The Window menu ends with the open database windows; choosing one brings it to the front.
   if (QMenu* windows = menus["&Window"]) {
     QAction* separator = windows->addSeparator();

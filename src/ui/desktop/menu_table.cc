@@ -87,6 +87,8 @@ constexpr MenuRow kMenus[] = {
     {"&Record", "&Mark", 1505, kStatusHasHits},
     {"&Record", "De&lete", 1508, kChange | kStatusHasHits},
     {"&Record", "&Undelete...", 1509, kChange},
+    {"&Record", "", 0, 0},
+    {"&Record", "De&fine Record Types...", 1512, 0},
 
     {"F&ield", "&Insert...", 1401, kEdit},
     {"F&ield", "&Append...", 1402, kEdit},
@@ -95,6 +97,9 @@ constexpr MenuRow kMenus[] = {
     {"F&ield", "&Delete", 1405, kEdit},
     {"F&ield", "Change &Type...", 1406, kEdit},
     {"F&ield", "&Go To...", 1407, kEdit},
+    {"F&ield", "", 0, 0},
+    {"F&ield", "De&fine Field Types...", 1408, 0},
+    {"F&ield", "&Comment", 1910, kEdit},
 
     {"&Commands", "&Input Command...", 1986, 0},
     {"&Commands", "&Repeat", 1991, 0},
