@@ -24,14 +24,18 @@
 #include "app/messages.h"
 #include "app/show_message.h"
 #include "commands/active_record.h"
+#include "commands/button_bar.h"
+#include "commands/command_file.h"
 #include "commands/dispatcher.h"
 #include "commands/export_command.h"
 #include "commands/field_editor.h"
 #include "commands/shell_state.h"
 #include "commands/workspace.h"
 #include "definitions/import_record.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 #include "storage/database_seams.h"
+#include "ui/desktop/button_bar_widget.h"
 #include "ui/desktop/code_page_text.h"
 #include "ui/desktop/find_dialog.h"
 #include "ui/desktop/main_window.h"
@@ -227,6 +231,8 @@ void InstallHooks(MainWindow* frame) {
     if (g_frame != nullptr) g_frame->ShowAbout();
   };
   hooks.ShowInformation = ShowInformation;
+  commands::SetModifyButtonDialog(AskModifyButton);
+  commands::SetPickButtonSlot(PickBarSlot);
   hooks.ShiftHeld = [] {
     return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
   };
@@ -264,6 +270,8 @@ void RemoveHooks() {
   app::SetViewFlagsHook(nullptr);
   storage::SetPasswordPromptHook(nullptr);
   commands::SetExportClipboardHook(nullptr);
+  commands::SetModifyButtonDialog(nullptr);
+  commands::SetPickButtonSlot(nullptr);
   commands::ResetShell();
 }
 
@@ -328,6 +336,17 @@ int RunDesktop(int argc, char** argv) {
     ListenForLaterStarts(shown, [shown](const HandedStart& start) { shown->OpenHanded(start); });
   }
   frame->show();
+  // The -e and -f steps of the command line run once the frame shows, as the user's own lines.
+  for (const ui::ScriptStep& step : options.Steps) {
+    std::string line;
+    if (!step.IsFile) {
+      line = CodePageText(QString::fromStdString(step.Text), nullptr);
+    } else if (!commands::ReadCommandFile(platform::FromOsText(step.Text), &line)) {
+      app::ShowMessage(app::kButtonOk, 300, {platform::FromOsText(step.Text)});  // "Cannot open"
+      continue;
+    }
+    frame->RunLine(line);
+  }
   if (!screenshot.empty()) {
     // The picture shows the overview of the hits beside the record.
     if (QAction* overview = frame->MenuAction(kIdOverview)) overview->trigger();
