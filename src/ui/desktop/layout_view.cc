@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
@@ -418,9 +419,19 @@ void LayoutView::Rebuild() {
         auto* edit =
             new FieldEdit(db_, static_cast<std::size_t>(slot), run_line_, changed_, canvas_);
         edit->setObjectName(QStringLiteral("item%1").arg(i + 1));
+        // The item's font, when it names one, over the field type's.
+        if (!item.Font.empty()) edit->setFont(FontOf(item, edit->font()));
+        if ((item.Frame & definitions::kItemBorder) == 0) edit->setFrameShape(QFrame::NoFrame);
+        // A line fits the item's height: no scroll bar, and a narrow margin around the text.
+        const storage::FieldSlot& field = db_->Record.Fields[static_cast<std::size_t>(slot)];
+        if (!field.Editor.has_value() || !field.Editor->MultiLine) {
+          edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+          const int frame = edit->frameShape() == QFrame::NoFrame ? 0 : edit->frameWidth();
+          const int spare = rect.height() - 2 * frame - edit->fontMetrics().lineSpacing();
+          edit->document()->setDocumentMargin(std::max(1, spare / 2));
+        }
         edit->KeepHeight(rect.height());
         edit->setGeometry(rect);
-        if ((item.Frame & definitions::kItemBorder) == 0) edit->setFrameShape(QFrame::NoFrame);
         edit->show();
         edits_[i] = edit;
         widgets_.push_back(edit);

@@ -146,11 +146,12 @@ MainWindow::MainWindow() {
   search_ = new SearchBox([this](std::string_view line) { RunLine(line); },
                           [this](int step) { Page(step); }, this);
   addToolBar(search_);
-  // The global button bar, before the search box.
+  // The global button bar, in a row of its own under the search box.
   auto* global_bar = new ButtonBarWidget([] { return commands::GlobalButtonBar(); },
                                          [this](std::string_view line) { RunLine(line); }, this);
   global_bar->setObjectName(QStringLiteral("globalBar"));
-  insertToolBar(search_, global_bar);
+  addToolBarBreak();
+  addToolBar(global_bar);
 
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("statusLine"));
