@@ -7,8 +7,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -52,6 +54,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::int32_t kIdLayoutSave = 1360;
+constexpr std::int32_t kIdLayoutInsertItem = 1354;
 constexpr std::int32_t kIdModifyButton = 1312;
 
 // The layout of the sample's record type: a label, two fields, a frame, a filled rectangle and a
@@ -62,9 +65,10 @@ constexpr char kBookLayout[] =
     "\t{Title}\t120 8 400 24 Border\r\n"
     "\t{Author}\t120 40 240 24 Border\r\n"
     "\t\x80\t4 4 524 68\r\n"
-    "\t\x81\t4 80 524 4\r\n"
+    "\t\x81\t4 80 524 4 Color=255\r\n"
     "\t\x11Whales\x7F"
-    "Find(whale)\x10\t120 96 96 24\r\n";
+    "Find(whale)\x10\t120 96 96 24\r\n"
+    "\tblue.png\t540 8 16 16\r\n";
 
 QObject*& Watches() {
   static QObject* watches = nullptr;
@@ -202,8 +206,11 @@ class LayoutAndBarsTest : public ::testing::Test {
     return std::string();
   }
 
-  // Opens the sample layout in the database window.
+  // Opens the sample layout in the database window, with the picture it shows beside it.
   void OpenLayout() {
+    QImage blue(16, 16, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(QString::fromStdString(dir_.File("work/blue.png")), "PNG"));
     WriteFile(LayoutFile(), kBookLayout);
     frame_->RunLine("LayoutOpen(books.lay)");
     ASSERT_NE(commands::LoadedLayout(*Db()), nullptr);
@@ -249,6 +256,10 @@ TEST_F(LayoutAndBarsTest, RecordIsShownThroughItsTypesLayout) {
     EXPECT_TRUE(edit->isVisible());
   }
   EXPECT_EQ(Layout()->FieldOfItem(0), nullptr);  // the label is painted
+  // So are the filled rectangle, in its colour, and the picture.
+  const QImage drawn = Layout()->Canvas()->grab().toImage();
+  EXPECT_EQ(QColor(Qt::red), drawn.pixelColor(100, 81));
+  EXPECT_EQ(QColor(Qt::blue), drawn.pixelColor(548, 16));
 
   // Typing in a layout's field changes the one editor the core holds.
   desktop::FieldEdit* title = Layout()->FieldOfItem(1);
@@ -355,6 +366,29 @@ TEST_F(LayoutAndBarsTest, ItemDraggedAndSizedOnTheGridIsWrittenToTheLayoutFile) 
   EXPECT_EQ("\t{Title}\t120 8 320 24 Border Font=\"Arial\" Points=12\r", LayoutLine("{Title}"));
   EXPECT_EQ("\t\"Title\"\t8 8 96 24\r", LayoutLine("\"Title\""));  // untouched
 
+  // Insert Item asks for the new item: here the Pages field, which the record then shows there.
+  WhenDialog(QStringLiteral("layoutItemDialog"), [](QDialog* dialog) {
+    auto* kind = dialog->findChild<QComboBox*>(QStringLiteral("kind"));
+    QTest::keyClick(kind, Qt::Key_Down);  // from Text label to Field
+    auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("text"));
+    text->selectAll();
+    QTest::keyClicks(text, QStringLiteral("Pages"));
+    auto* y = dialog->findChild<QSpinBox*>(QStringLiteral("y"));
+    y->selectAll();
+    QTest::keyClicks(y, QStringLiteral("128"));
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  frame_->MenuAction(kIdLayoutInsertItem)->trigger();
+  frame_->MenuAction(kIdLayoutSave)->trigger();
+  EXPECT_EQ("\t{Pages}\t8 128 96 24\r", LayoutLine("{Pages}"));
+  frame_->findChild<QAction*>(QStringLiteral("designLayout"))->trigger();  // designing ends
+  ASSERT_FALSE(desktop::LayoutDesigning());
+  desktop::FieldEdit* pages = Layout()->FieldOfItem(7);
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(QRect(8, 128, 96, 24), pages->geometry());
+  EXPECT_EQ(desktop::ShownText(FieldText("Pages")), pages->toPlainText());
+  frame_->findChild<QAction*>(QStringLiteral("designLayout"))->trigger();
+
   // Delete removes the selected item, and the file loses it when saved.
   QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(30, 16));  // the label
   QTest::keyClick(canvas, Qt::Key_Delete);
@@ -368,7 +402,13 @@ TEST_F(LayoutAndBarsTest, BarButtonsRunTheirCommandLines) {
   WriteFile(BarFile(),
             "100\x7F"
             "Find(whale)\x7FWhales\r\n\r\n101\x7F"
-            "Find(river)\x7F\r\n");
+            "Find(river)\x7F\r\n301\x7F"
+            "Find(sea)\x7FPicture\r\n302\x7F"
+            "Find(sea)\x7FNo picture\r\n");
+  // Picture 301 is a file of the home directory; 302 has none.
+  QImage picture(22, 22, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  ASSERT_TRUE(picture.save(QString::fromStdString(dir_.File("home/301.BMP")), "BMP"));
   WriteFile(dir_.File("work/Orvalion.bar"),
             "102\x7F"
             "Find(sea)\x7FSeas\r\n");
@@ -379,7 +419,11 @@ TEST_F(LayoutAndBarsTest, BarButtonsRunTheirCommandLines) {
   EXPECT_EQ(QStringLiteral("Whales"), bar->ButtonOf(0)->text());
   EXPECT_FALSE(bar->ButtonOf(1)->isEnabled());  // the gap keeps the later button in slot 2
   EXPECT_EQ(QStringLiteral("Find(river)"), bar->ButtonOf(2)->text());
-  EXPECT_EQ(bar->ButtonOf(3), nullptr);
+  EXPECT_FALSE(bar->ButtonOf(3)->icon().isNull());
+  EXPECT_EQ(Qt::ToolButtonIconOnly, bar->ButtonOf(3)->toolButtonStyle());
+  EXPECT_TRUE(bar->ButtonOf(4)->icon().isNull());
+  EXPECT_EQ(QStringLiteral("No picture"), bar->ButtonOf(4)->text());
+  EXPECT_EQ(bar->ButtonOf(5), nullptr);
 
   struct Case {
     desktop::ButtonBarWidget* Bar;
