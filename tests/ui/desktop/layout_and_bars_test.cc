@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QImage>
@@ -491,6 +492,24 @@ TEST_F(LayoutAndBarsTest, ModifyButtonDialogChangesTheBarAndItsFileIsWritten) {
   Settle();
   ASSERT_TRUE(answered);
   EXPECT_EQ(QStringLiteral("Cats"), bar->ButtonOf(0)->text());
+
+  // A right click on a button offers to modify it; the dialog shows that button.
+  When([] { return QApplication::activePopupWidget() != nullptr; },
+       [] {
+         QWidget* menu = QApplication::activePopupWidget();
+         QTest::keyClick(menu, Qt::Key_Down);
+         QTest::keyClick(menu, Qt::Key_Return);
+       });
+  QString shown;
+  WhenDialog(QStringLiteral("modifyButton"), [&shown](QDialog* dialog) {
+    shown = dialog->findChild<QLineEdit*>(QStringLiteral("commands"))->text();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  QContextMenuEvent right_click(QContextMenuEvent::Mouse, QPoint(4, 4),
+                                bar->ButtonOf(0)->mapToGlobal(QPoint(4, 4)));
+  QApplication::sendEvent(bar->ButtonOf(0), &right_click);
+  Settle();
+  EXPECT_EQ(QStringLiteral("Find(cat)"), shown);
 
   // A slot given to the command is not picked; Delete Button empties it.
   frame_->RunLine("ModifyButton(1, 0, \"Find(sea)\", Seas)");
