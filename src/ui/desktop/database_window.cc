@@ -1,8 +1,12 @@
 #include "ui/desktop/database_window.h"
 
 #include <QCloseEvent>
+#include <QVBoxLayout>
 
+#include "commands/button_bar.h"
+#include "ui/desktop/button_bar_widget.h"
 #include "ui/desktop/code_page_text.h"
+#include "ui/desktop/layout_view.h"
 #include "ui/desktop/record_view.h"
 
 namespace desktop {
@@ -19,12 +23,36 @@ DatabaseWindow::DatabaseWindow(storage::Database* db,
                                std::function<void(std::string_view)> run_line,
                                std::function<void()> changed, std::function<void()> close_asked)
     : db_(db),
-      view_(new RecordView(db, std::move(run_line), std::move(changed), this)),
+      view_(new RecordView(db, run_line, changed, this)),
+      layout_(new LayoutView(db, run_line, changed, this)),
+      bar_(new ButtonBarWidget([db] { return commands::DatabaseButtonBar(*db); }, run_line, this)),
+      pages_(new QStackedWidget(this)),
       close_asked_(std::move(close_asked)) {
-  setWidget(view_);
+  // The database's bar above the record, which shows in the record view or through a layout.
+  auto* body = new QWidget(this);
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  bar_->setObjectName(QStringLiteral("databaseBar"));
+  column->addWidget(bar_);
+  pages_->addWidget(view_);
+  pages_->addWidget(layout_);
+  column->addWidget(pages_, 1);
+  setWidget(body);
   setWindowTitle(FromCodePage(db->Path));
   setAttribute(Qt::WA_DeleteOnClose, false);
   setMinimumSize(320, 200);
+}
+
+void DatabaseWindow::Refresh(bool focus) {
+  bar_->Refresh();
+  if (LayoutView::Applies(*db_)) {
+    pages_->setCurrentWidget(layout_);
+    layout_->Refresh(focus);
+  } else {
+    pages_->setCurrentWidget(view_);
+    view_->Refresh(focus);
+  }
 }
 
 void DatabaseWindow::ShowPlaced(bool alone) {

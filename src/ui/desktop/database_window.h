@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMdiSubWindow>
+#include <QStackedWidget>
 #include <functional>
 #include <string_view>
 
@@ -12,6 +13,8 @@
 
 namespace desktop {
 
+class ButtonBarWidget;
+class LayoutView;
 class RecordView;
 
 class DatabaseWindow : public QMdiSubWindow {
@@ -23,6 +26,13 @@ class DatabaseWindow : public QMdiSubWindow {
 
   [[nodiscard]] storage::Database* Db() const { return db_; }
   [[nodiscard]] RecordView* View() const { return view_; }
+  // The record drawn through the record type's screen layout, when the window has one.
+  [[nodiscard]] LayoutView* Layout() const { return layout_; }
+  // The database's own button bar, above the record.
+  [[nodiscard]] ButtonBarWidget* Bar() const { return bar_; }
+  // Shows what the core holds now: the bar, and the record through its layout when there is one,
+  // else in the record view. The current field gets the focus when `focus`.
+  void Refresh(bool focus);
   // The frame is about to remove the window: its close is no longer a user's request.
   void Release() { released_ = true; }
   // Shows the window where the database's header says it stood when last closed; `alone` (the
@@ -39,6 +49,9 @@ class DatabaseWindow : public QMdiSubWindow {
  private:
   storage::Database* db_;
   RecordView* view_;
+  LayoutView* layout_;
+  ButtonBarWidget* bar_;
+  QStackedWidget* pages_;
   std::function<void()> close_asked_;
   bool released_ = false;
   // The rectangle of the last normal state: a child window keeps no normal geometry of its own.

@@ -24,14 +24,18 @@
 #include "app/messages.h"
 #include "app/show_message.h"
 #include "commands/active_record.h"
+#include "commands/button_bar.h"
+#include "commands/command_file.h"
 #include "commands/dispatcher.h"
 #include "commands/export_command.h"
 #include "commands/field_editor.h"
 #include "commands/shell_state.h"
 #include "commands/workspace.h"
 #include "definitions/import_record.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 #include "storage/database_seams.h"
+#include "ui/desktop/button_bar_widget.h"
 #include "ui/desktop/code_page_text.h"
 #include "ui/desktop/editor_hooks.h"
 #include "ui/desktop/find_dialog.h"
@@ -229,6 +233,8 @@ void InstallHooks(MainWindow* frame) {
     if (g_frame != nullptr) g_frame->ShowAbout();
   };
   hooks.ShowInformation = ShowInformation;
+  commands::SetModifyButtonDialog(AskModifyButton);
+  commands::SetPickButtonSlot(PickBarSlot);
   hooks.ShiftHeld = [] {
     return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
   };
@@ -267,6 +273,8 @@ void RemoveHooks() {
   storage::SetPasswordPromptHook(nullptr);
   commands::SetExportClipboardHook(nullptr);
   RemoveEditorHooks();
+  commands::SetModifyButtonDialog(nullptr);
+  commands::SetPickButtonSlot(nullptr);
   commands::ResetShell();
 }
 
@@ -339,6 +347,17 @@ int RunDesktop(int argc, char** argv) {
   if (!screenshot.empty() && !preview_format.empty()) {
     ShootPrintPreview(shown, preview_format, screenshot);
     screenshot.clear();
+  }
+  // The -e and -f steps of the command line run once the frame shows, as the user's own lines.
+  for (const ui::ScriptStep& step : options.Steps) {
+    std::string line;
+    if (!step.IsFile) {
+      line = CodePageText(QString::fromStdString(step.Text), nullptr);
+    } else if (!commands::ReadCommandFile(platform::FromOsText(step.Text), &line)) {
+      app::ShowMessage(app::kButtonOk, 300, {platform::FromOsText(step.Text)});  // "Cannot open"
+      continue;
+    }
+    frame->RunLine(line);
   }
   if (!screenshot.empty()) {
     // The picture shows the overview of the hits beside the record.

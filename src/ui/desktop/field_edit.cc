@@ -194,7 +194,13 @@ void FieldEdit::Highlight() {
   setExtraSelections(marks);
 }
 
+void FieldEdit::KeepHeight(int height) {
+  kept_height_ = height;
+  setFixedHeight(height);
+}
+
 void FieldEdit::FitHeight() {
+  if (kept_height_ > 0) return;
   int lines = 0;
   for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
     lines += std::max(1, block.layout() != nullptr ? block.layout()->lineCount() : 1);

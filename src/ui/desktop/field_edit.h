@@ -27,6 +27,8 @@ class FieldEdit : public QPlainTextEdit {
   [[nodiscard]] std::size_t Index() const { return index_; }
   // Whether typing may change the field (not read-only, not showing derived text).
   [[nodiscard]] bool Editable() const;
+  // A field placed by a screen layout keeps the layout's height instead of growing with its text.
+  void KeepHeight(int height);
 
  protected:
   bool event(QEvent* event) override;
@@ -51,6 +53,7 @@ class FieldEdit : public QPlainTextEdit {
   std::function<void()> changed_;
   bool typing_ = false;   // the last key typed text: the next one continues the undo step
   bool showing_ = false;  // the widget is being set from the state: do not copy it back
+  int kept_height_ = 0;   // a layout's height; 0: fit the text
 };
 
 }  // namespace desktop

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QStatusBar>
+#include <QToolBar>
 #include <map>
 
 #include "app/flag_commands.h"
@@ -20,6 +21,7 @@
 #include "app/show_message.h"
 #include "app/startup/hit_overview.h"
 #include "app/startup/startup.h"
+#include "commands/button_bar.h"
 #include "commands/command_table.h"
 #include "commands/dispatcher.h"
 #include "commands/seams.h"
@@ -32,6 +34,7 @@
 #include "storage/file_names.h"
 #include "storage/record_ops.h"
 #include "storage/record_seams.h"
+#include "ui/desktop/button_bar_widget.h"
 #include "ui/desktop/code_page_text.h"
 #include "ui/desktop/command_text.h"
 #include "ui/desktop/database_window.h"
@@ -40,6 +43,7 @@
 #include "ui/desktop/field_edit.h"
 #include "ui/desktop/file_filters.h"
 #include "ui/desktop/import_dialog.h"
+#include "ui/desktop/layout_menu.h"
 #include "ui/desktop/menu_table.h"
 #include "ui/desktop/progress_window.h"
 #include "ui/desktop/record_view.h"
@@ -143,6 +147,12 @@ MainWindow::MainWindow() {
   search_ = new SearchBox([this](std::string_view line) { RunLine(line); },
                           [this](int step) { Page(step); }, this);
   addToolBar(search_);
+  // The global button bar, in a row of its own under the search box.
+  auto* global_bar = new ButtonBarWidget([] { return commands::GlobalButtonBar(); },
+                                         [this](std::string_view line) { RunLine(line); }, this);
+  global_bar->setObjectName(QStringLiteral("globalBar"));
+  addToolBarBreak();
+  addToolBar(global_bar);
 
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("statusLine"));
@@ -218,6 +228,7 @@ void MainWindow::BuildMenus() {
     view->addAction(words);
   }
   if (QMenu* file = menus["&File"]) AddEditorMenuItems(file, this);
+  if (QMenu* layout = menus["&Layout"]) AddLayoutDesignItem(layout, [this] { Refresh(); });
   // The Window menu ends with the open database windows; choosing one brings it to the front.
   if (QMenu* windows = menus["&Window"]) {
     QAction* separator = windows->addSeparator();
@@ -330,6 +341,11 @@ bool MainWindow::RunShellItem(std::int32_t id) {
       return true;
     default:
       break;
+  }
+  const DatabaseWindow* active = WindowOf(commands::ActiveDatabase());
+  if (RunLayoutMenu(this, id, active != nullptr ? active->Layout() : nullptr,
+                    [this](std::string_view line) { RunLine(line); })) {
+    return true;
   }
   // The overview panel is this shell's form of the Overview dialog: a row activated shows its
   // record, which the information window the command fills could not do.
@@ -576,7 +592,10 @@ void MainWindow::Refresh() {
     const bool is_active = database_window->Db() == active;
     // The search box keeps the focus while the user works in it.
     const bool focus = is_active && !search_->isAncestorOf(QApplication::focusWidget());
-    database_window->View()->Refresh(focus);
+    database_window->Refresh(focus);
+  }
+  if (auto* bar = findChild<QToolBar*>(QStringLiteral("globalBar"))) {
+    static_cast<ButtonBarWidget*>(bar)->Refresh();
   }
   RefreshOverview();
   RefreshHitWords();

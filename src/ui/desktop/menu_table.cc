@@ -13,6 +13,7 @@ using commands::kStatusSelection;
 constexpr std::uint32_t kDb = kStatusDatabaseWindow;
 constexpr std::uint32_t kEdit = kStatusDatabaseWindow | kStatusRecordWithField;
 constexpr std::uint32_t kChange = kStatusDatabaseWindow | kStatusChangesAllowed;
+constexpr std::uint32_t kLayout = kStatusDatabaseWindow | commands::kStatusLayoutLoaded;
 
 constexpr MenuRow kMenus[] = {
     {"&File", "&New...", 1001, 0},
@@ -105,6 +106,21 @@ constexpr MenuRow kMenus[] = {
     {"&Commands", "&Repeat", 1991, 0},
     {"&Commands", "Run over &Hit List...", 1990, kStatusHasHits},
     {"&Commands", "R&un", 1999, 0},
+
+    {"&Layout", "&New...", 1351, kDb},
+    {"&Layout", "&Open...", 1352, kDb},
+    {"&Layout", "&Save", 1360, kLayout},
+    {"&Layout", "Save &As...", 1361, kLayout},
+    {"&Layout", "&Close", 1353, kLayout},
+    {"&Layout", "", 0, 0},
+    {"&Layout", "&Insert Item...", 1354, kLayout},
+    {"&Layout", "&Delete Item", 1355, kLayout},
+    {"&Layout", "Item &Properties...", 1356, kLayout},
+    {"&Layout", "Snap to &Grid...", 1362, kDb},
+    {"&Layout", "", 0, 0},
+    {"&Layout", "Create &Type", 1358, kLayout},
+    {"&Layout", "Delete T&ype", 1359, kLayout},
+    {"&View", "Modify &Button...", 1312, 0},
 
     {"&Window", "&Cascade", 1603, 0},
     {"&Window", "Tile &Horizontally", 1601, 0},
