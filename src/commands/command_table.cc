@@ -8,6 +8,7 @@
 #include "commands/hit_list_handlers.h"
 #include "commands/import_command.h"
 #include "commands/reindex_command.h"
+#include "commands/shell_commands.h"
 #include "commands/kin_commands.h"
 #include "commands/record_handlers.h"
 #include "values/case_table.h"
@@ -43,8 +44,8 @@ constexpr CommandRow kCommandTable[] = {
     {"EditFind", 1106, handlers::EditFind, 0, Owner::kFieldEditor},
     {"EditFindNextHit", 1997, handlers::EditFindNextHit, 0, Owner::kFieldEditor},
     {"EditGlossary", 1108, handlers::EditGlossary, 0, Owner::kGlossary},
-    {"EditIncrement", -1, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
-    {"EditInsert", 1128, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditIncrement", -1, handlers::EditIncrement, 0, Owner::kFieldEditor},
+    {"EditInsert", 1128, handlers::EditInsert, 0, Owner::kFieldEditor},
     {"EditInsertButton", 1115, handlers::EditInsertButton, 0, Owner::kFieldEditor},
     {"EditInsertCommand", 1117, handlers::EditInsertCommand, 0, Owner::kCommandLanguage},
     {"EditInsertDate", 1110, handlers::EditInsertDate, 0, Owner::kFieldEditor},
@@ -86,7 +87,7 @@ constexpr CommandRow kCommandTable[] = {
     {"FileClose", 1005, handlers::FileClose, 0, Owner::kDatabaseFiles},
     {"FileCommand", -1, handlers::FileCommand, 0, Owner::kCommandLanguage},
     {"FileDelete", 1006, handlers::FileDelete, 0, Owner::kDatabaseFiles},
-    {"FileExit$", 1013, handlers::FileExit, kHidden | kNotBuiltYet, Owner::kShutdown},
+    {"FileExit$", 1013, handlers::FileExit, kHidden, Owner::kShutdown},
     {"FileExport", 1009, handlers::FileExport, 0, Owner::kExport},
     {"FileImport", 1008, handlers::Import, 0, Owner::kImport},
     {"FileInfo", 1014, handlers::FileInfo, 0, Owner::kDatabaseFiles},
@@ -232,7 +233,7 @@ constexpr CommandRow kCommandTable[] = {
     {"ViewMode", 1321, handlers::ViewMode, 0, Owner::kShell},
     {"ViewModifyButton", 1312, handlers::ModifyButton, 0, Owner::kShell},
     {"ViewNext", 1301, handlers::Next, 0, Owner::kHitLists},
-    {"ViewOptions", 1313, handlers::NotBuilt, kNotBuiltYet, Owner::kShell},
+    {"ViewOptions", 1313, handlers::ViewOptions, 0, Owner::kShell},
     {"ViewOverview", 1303, handlers::Overview, 0, Owner::kHitLists},
     {"ViewPrev", 1302, handlers::Prev, 0, Owner::kHitLists},
     {"ViewPrevious", 1302, handlers::Prev, 0, Owner::kHitLists},

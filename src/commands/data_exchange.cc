@@ -246,6 +246,8 @@ platform::BusOutcome AnswerExchange(const platform::BusCall& call, std::string* 
   using platform::BusOutcome;
   if (call.Method == BusMethod::kExit) {
     platform::StopServingBus();
+    // The desktop ends as its Exit menu item ends it, once the answer has gone.
+    if (Hooks().CloseFrame != nullptr) Hooks().CloseFrame();
     return BusOutcome::kOk;
   }
   if (call.Method == BusMethod::kLatestNotice) {
@@ -283,7 +285,7 @@ platform::BusOutcome AnswerExchange(const platform::BusCall& call, std::string* 
   }
 }
 
-bool StartDataExchange(std::string* error) {
+bool StartDataExchange(std::string* error, platform::BusLoop loop) {
   const std::string names[] = {std::string(kExchangeServices[0]),
                                std::string(kExchangeServices[1])};
   const auto topics = [] {
@@ -292,8 +294,8 @@ bool StartDataExchange(std::string* error) {
     return list;
   };
   if (!platform::StartBusServer(
-          names, std::size(names), AnswerExchange, [] { (void)RunPostedCommands(); }, topics,
-          error)) {
+          names, std::size(names), AnswerExchange, [] { (void)RunPostedCommands(); }, topics, error,
+          loop)) {
     return false;
   }
   if (Hooks().DispatchWaitingMessages == nullptr) {

@@ -27,7 +27,10 @@ platform::BusOutcome AnswerExchange(const platform::BusCall& call, std::string* 
 
 // Starts the service under both names, with the command language's message dispatch handling
 // the transactions that arrive while a command runs. False with *error set when it cannot.
-[[nodiscard]] bool StartDataExchange(std::string* error);
+// `loop` says who runs the loop: ServeBus (orvalion --serve), or the desktop's event loop, which
+// watches platform::BusWatchNow and runs the queued executes between the user's acts.
+[[nodiscard]] bool StartDataExchange(std::string* error,
+                                     platform::BusLoop loop = platform::BusLoop::kOwnLoop);
 void StopDataExchange();
 
 // Activates the database window that a queued execute named (the shell's ActivateWindow hook).

@@ -10,6 +10,7 @@
 #include "commands/export_command.h"
 #include "commands/print_command.h"
 #include "commands/seams.h"
+#include "commands/shell_commands.h"
 #include "commands/shell_state.h"
 #include "commands/window_layouts.h"
 #include "commands/workspace.h"
@@ -224,6 +225,8 @@ CommandResult RunFileCommand(FileCommandKind kind) {
       return OpenRecent(2);
     case FileCommandKind::kRecent4:
       return OpenRecent(3);
+    case FileCommandKind::kExit:
+      return ExitProgram();
     default:
       return CommandResult::kNotBuilt;
   }

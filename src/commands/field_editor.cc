@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/shell_state.h"
 #include "values/case_table.h"
 
 namespace commands {
@@ -166,7 +167,16 @@ bool TypeText(EditorState* e, std::string_view typed) {
   std::string text = Converted(*e, typed);
   if (!e->MultiLine) std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
   const std::size_t start = SelectionStart(*e);
-  const std::size_t end = SelectionEnd(*e);
+  std::size_t end = SelectionEnd(*e);
+  // Overtyping, each typed character takes the place of the one at the caret, up to the line's
+  // end; a typed line break and what follows it are inserted.
+  if (start == end && Shell().Overtype) {
+    for (const char c : text) {
+      if (c == '\r' || c == '\n' || end >= e->Text.size()) break;
+      if (e->Text[end] == '\r' || e->Text[end] == '\n') break;
+      ++end;
+    }
+  }
   const std::size_t kept = e->Text.size() - (end - start);
   if (e->CharLimit != 0) {
     const std::size_t room = e->CharLimit > kept ? e->CharLimit - kept : 0;

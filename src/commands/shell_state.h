@@ -36,6 +36,7 @@ struct ShellState {
   WindowShow DatabaseShow = WindowShow::kNormal;  // of the active database window
   std::vector<std::int32_t> RemovedMenuIds;       // by DeleteMenu, in order
   std::string StatusLine;                         // the last text put on the status line
+  bool Overtype = false;  // typed characters take the place of those at the caret (EditInsert)
 };
 
 // How WindowCascade and the WindowTile commands arrange the database windows.
@@ -89,6 +90,10 @@ struct ShellHooks {
                   std::uint32_t* flags) = nullptr;
   // Shows the About box; without it nothing is shown.
   void (*ShowAbout)() = nullptr;
+  // The Exit menu item: closes the frame once the running command has ended (which shuts down).
+  void (*CloseFrame)() = nullptr;
+  // The view options dialog over the ViewFlags bits in *flags; false when cancelled.
+  bool (*EditViewOptions)(std::uint32_t* flags) = nullptr;
 };
 
 [[nodiscard]] ShellState& Shell();

@@ -1,5 +1,6 @@
 #include "platform/bus.h"
 
+#include <poll.h>
 #include <systemd/sd-bus.h>
 #include <systemd/sd-event.h>
 
@@ -7,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -26,6 +28,7 @@ struct ServerState {
   BusIdle Idle = nullptr;
   std::vector<std::string> Names;
   bool Stop = false;
+  bool Processing = false;
   bool SignalsBlocked = false;
   sigset_t SignalsBefore{};
 };
@@ -175,17 +178,19 @@ std::string BusTopicPath(std::string_view topic) {
 }
 
 bool StartBusServer(const std::string* services, std::size_t count, BusHandler handler,
-                    BusIdle idle, BusTopicLister topics, std::string* error) {
+                    BusIdle idle, BusTopicLister topics, std::string* error, BusLoop loop) {
   ServerState& st = Server();
   StopBusServer();
-  // The stop signals wait, blocked, for the loop to take them, so that a signal never cuts
-  // into start-up or a command; one that comes before the loop runs ends it at once.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGTERM);
-  sigaddset(&stop_signals, SIGINT);
-  sigprocmask(SIG_BLOCK, &stop_signals, &st.SignalsBefore);
-  st.SignalsBlocked = true;
+  if (loop == BusLoop::kOwnLoop) {
+    // The stop signals wait, blocked, for the loop to take them, so that a signal never cuts
+    // into start-up or a command; one that comes before the loop runs ends it at once.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGTERM);
+    sigaddset(&stop_signals, SIGINT);
+    sigprocmask(SIG_BLOCK, &stop_signals, &st.SignalsBefore);
+    st.SignalsBlocked = true;
+  }
   int r = sd_bus_open_user(&st.Bus);
   if (r < 0) {
     *error = std::string("cannot connect to the session bus: ") + std::strerror(-r);
@@ -264,11 +269,50 @@ void StopBusServer() {
   st.SignalsBlocked = false;
 }
 
-void DispatchWaitingBusCalls() {
+void DispatchWaitingBusCalls() { (void)ProcessReadyBusCalls(); }
+
+bool SessionBusAvailable() {
+  sd_bus* bus = nullptr;
+  const bool available = sd_bus_open_user(&bus) >= 0;
+  sd_bus_flush_close_unref(bus);
+  return available;
+}
+
+bool BusServing() { return Server().Bus != nullptr; }
+
+BusWatchState BusWatchNow() {
+  BusWatchState watch;
   sd_bus* bus = Server().Bus;
-  if (bus == nullptr) return;
-  while (sd_bus_process(bus, nullptr) > 0) {
+  if (bus == nullptr) return watch;
+  watch.Fd = sd_bus_get_fd(bus);
+  if (watch.Fd < 0) {
+    watch.Fd = -1;
+    return watch;
   }
+  const int events = sd_bus_get_events(bus);
+  watch.Read = events < 0 || (events & POLLIN) != 0;
+  watch.Write = events > 0 && (events & POLLOUT) != 0;
+  std::uint64_t until = 0;
+  if (sd_bus_get_timeout(bus, &until) >= 0 && until != UINT64_MAX) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::uint64_t now_us = static_cast<std::uint64_t>(now.tv_sec) * 1000000u +
+                                 static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+    // Rounded up, so that the turn comes when sd-bus's time has passed, not just before.
+    watch.TimeoutMs =
+        until <= now_us ? 0 : static_cast<std::int64_t>((until - now_us + 999) / 1000);
+  }
+  return watch;
+}
+
+bool ProcessReadyBusCalls() {
+  ServerState& st = Server();
+  if (st.Bus == nullptr || st.Processing) return false;
+  st.Processing = true;
+  bool handled = false;
+  while (sd_bus_process(st.Bus, nullptr) > 0) handled = true;
+  st.Processing = false;
+  return handled;
 }
 
 void EmitBusSignal(std::string_view topic, std::string_view item, std::string_view data) {

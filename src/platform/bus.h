@@ -41,11 +41,20 @@ using BusTopicLister = std::vector<std::string> (*)();
 // path) is kBusRootPath/database/ followed by the topic escaped as sd-bus escapes path labels.
 [[nodiscard]] std::string BusTopicPath(std::string_view topic);
 
+// Who runs the server's loop: ServeBus (kOwnLoop), or a program's own event loop that watches
+// the connection (kProgramLoop, with BusWatchNow and ProcessReadyBusCalls).
+enum class BusLoop : std::uint8_t { kOwnLoop, kProgramLoop };
+
 // Connects to the session bus and takes the well-known names of the services. False (with a line
-// on *error) when there is no session bus or a name is taken already.
+// on *error) when there is no session bus or a name is taken already. With kOwnLoop, SIGTERM and
+// SIGINT wait blocked for ServeBus; a program loop keeps its own handling of them.
 [[nodiscard]] bool StartBusServer(const std::string* services, std::size_t count,
                                   BusHandler handler, BusIdle idle, BusTopicLister topics,
-                                  std::string* error);
+                                  std::string* error, BusLoop loop = BusLoop::kOwnLoop);
+// True when the user's session bus can be reached (a connection is made and dropped).
+[[nodiscard]] bool SessionBusAvailable();
+// True while StartBusServer's connection is open.
+[[nodiscard]] bool BusServing();
 // Answers transactions until an Exit call, SIGTERM or SIGINT, or the bus goes away. False
 // when the loop failed.
 [[nodiscard]] bool ServeBus();
@@ -56,6 +65,22 @@ void StopBusServer();
 // Handles the transactions that wait, without blocking: for the command language's message
 // dispatch between commands.
 void DispatchWaitingBusCalls();
+
+// What a program's own loop watches to serve the bus: the connection's descriptor, whether it
+// waits to read and to write, and the time until sd-bus needs a turn anyway (a call's time-out).
+struct BusWatchState {
+  int Fd = -1;  // -1 when no server runs
+  bool Read = false;
+  bool Write = false;
+  std::int64_t TimeoutMs = -1;  // -1: none
+};
+// Asks again after every turn: what the connection waits for changes with what it handled and
+// with what was sent (a signal waiting in the write queue).
+[[nodiscard]] BusWatchState BusWatchNow();
+// Handles every transaction that is ready, and writes what waits to be written, without
+// blocking. True when something was handled. A call made while it runs (a command dispatching
+// messages inside a transaction) does nothing and answers false.
+bool ProcessReadyBusCalls();
 // Sends the advise signal `item` (argument: `data`) from the topic's object.
 void EmitBusSignal(std::string_view topic, std::string_view item, std::string_view data);
 

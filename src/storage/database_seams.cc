@@ -96,8 +96,19 @@ bool CreateLocalButtonBar(Database* db) {
   return platform::FileExists(path) || platform::WriteWholeFile(path, "\r\n");
 }
 
-bool CurrentWindowPlacement(const Database&, WindowPlacementData*) { return false; }
-bool ActivateOpenDatabase(std::string_view) { return false; }
+namespace {
+WindowPlacementHook placement_hook = nullptr;
+ActivateOpenDatabaseHook activate_hook = nullptr;
+ScanProgressHook scan_progress_hook = nullptr;
+}  // namespace
+void SetWindowPlacementHook(WindowPlacementHook hook) { placement_hook = hook; }
+bool CurrentWindowPlacement(const Database& db, WindowPlacementData* placement) {
+  return placement_hook != nullptr && placement_hook(db, placement);
+}
+void SetActivateOpenDatabaseHook(ActivateOpenDatabaseHook hook) { activate_hook = hook; }
+bool ActivateOpenDatabase(std::string_view path) {
+  return activate_hook != nullptr && activate_hook(path);
+}
 namespace {
 DatabaseCommandFileHook command_file_hook = nullptr;
 }  // namespace
@@ -109,7 +120,10 @@ void RunDatabaseCommandFile(Database* db) {
 void SetPasswordPromptHook(PasswordPromptHook hook) { password_prompt = hook; }
 bool AskPassword(std::string* text) { return password_prompt != nullptr && password_prompt(text); }
 
-bool ReportScanProgress(unsigned) { return true; }
+void SetScanProgressHook(ScanProgressHook hook) { scan_progress_hook = hook; }
+bool ReportScanProgress(unsigned percent) {
+  return scan_progress_hook == nullptr || scan_progress_hook(percent);
+}
 
 // Stored values are keys of a typed kind: the character table only cuts words, which fields of
 // these kinds never hold, so any table serves.

@@ -47,11 +47,16 @@ void BuildInitialHitList(Database* db);  // hit lists fill this: the kept list, 
 void CloseLockFile(Database* db);
 
 // Window, dialogs and commands.
-// The normal rectangle and show state of the database's window; false when it cannot be read.
+// The normal rectangle and show state of the database's window; false when it cannot be read
+// (always, without a shell that has windows).
 [[nodiscard]] bool CurrentWindowPlacement(const Database& db, WindowPlacementData* placement);
+using WindowPlacementHook = bool (*)(const Database& db, WindowPlacementData* placement);
+void SetWindowPlacementHook(WindowPlacementHook hook);
 // Brings the window of an open database with this path (compared without case) to the front;
 // false when no window has it. The shell fills this.
 [[nodiscard]] bool ActivateOpenDatabase(std::string_view path);
+using ActivateOpenDatabaseHook = bool (*)(std::string_view path);
+void SetActivateOpenDatabaseHook(ActivateOpenDatabaseHook hook);
 void RunDatabaseCommandFile(Database* db);  // the command language fills this: run the cmd file
 using DatabaseCommandFileHook = void (*)(Database* db);
 void SetDatabaseCommandFileHook(DatabaseCommandFileHook hook);
@@ -64,6 +69,8 @@ void SetPasswordPromptHook(PasswordPromptHook hook);
 
 // Progress of long operations (message 419 "Scanning %u%%"); false when the user cancelled.
 [[nodiscard]] bool ReportScanProgress(unsigned percent);  // the progress window fills this
+using ScanProgressHook = bool (*)(unsigned percent);
+void SetScanProgressHook(ScanProgressHook hook);
 
 // Value-kind fields are stored as term keys. Encode: the key bytes stored for `text` (leading
 // blanks already skipped) of value kind `kind`; false when the text gives no key. Decode: the

@@ -44,6 +44,11 @@ void AnswerWhileRunning() {
 
 class DataExchangeTest : public testing::CommandTest {
  protected:
+  // The notices of commands that earlier tests ran are not this test's.
+  void SetUp() override {
+    CommandTest::SetUp();
+    ResetDataExchange();
+  }
   void TearDown() override {
     ResetDataExchange();
     CommandTest::TearDown();

@@ -298,9 +298,11 @@ TEST_F(CommandTest, ARepeatedCommandCannotStartALine) {
 TEST_F(CommandTest, MenuCommandsRunTheFirstRowWithTheIdentifier) {
   EXPECT_TRUE(RunMenuCommand(1252));  // Break
   EXPECT_FALSE(AnyCommandFailed());
-  EXPECT_TRUE(RunMenuCommand(1013));  // FileExit$: found, not built yet
+  EXPECT_TRUE(RunMenuCommand(1013));  // FileExit$: without a frame to close it does nothing
+  EXPECT_FALSE(AnyCommandFailed());
+  EXPECT_TRUE(RunMenuCommand(1994));  // Autodial: found, not built yet
   EXPECT_EQ(FailureKind::kNotBuilt, LastCommandFailure().Kind);
-  EXPECT_EQ("FileExit$", LastCommandFailure().Command);
+  EXPECT_EQ("Autodial", LastCommandFailure().Command);
   EXPECT_FALSE(RunMenuCommand(4242));
   EXPECT_FALSE(RunMenuCommand(kNoMenu));
   ASSERT_NE(nullptr, LookupMenuCommand(1302));

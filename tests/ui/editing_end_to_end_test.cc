@@ -43,6 +43,11 @@ TEST(EditingEndToEnd, EditedFieldsAreSavedAndFound) {
       // Without windows the window commands change nothing and the word chooser is cancelled.
       {"Find(moths) WindowTile WindowCascade HelpAbout EndOfField EditInsertVocab Save", "moths",
        "0\tPaper\tMoths\n"},
+      // The number before the caret is stepped; overtyping replaces as many characters as typed.
+      {"Find(moths) EndOfField Insert(\" vol 9\") EditIncrement(3) Save", "vol",
+       "0\tPaper\tMoths vol 12\n"},
+      {"Find(vol) StartOfField EditInsert(0) Insert(Ants) EditInsert Insert(!) ViewOptions Save",
+       "ants", "0\tPaper\tAnts!s vol 12\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Line);

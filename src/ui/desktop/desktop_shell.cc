@@ -26,15 +26,18 @@
 #include "commands/active_record.h"
 #include "commands/button_bar.h"
 #include "commands/command_file.h"
+#include "commands/data_exchange.h"
 #include "commands/dispatcher.h"
 #include "commands/export_command.h"
 #include "commands/field_editor.h"
 #include "commands/shell_state.h"
 #include "commands/workspace.h"
 #include "definitions/import_record.h"
+#include "platform/bus.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "storage/database_seams.h"
+#include "ui/desktop/bus_service.h"
 #include "ui/desktop/button_bar_widget.h"
 #include "ui/desktop/code_page_text.h"
 #include "ui/desktop/editor_hooks.h"
@@ -44,12 +47,15 @@
 #include "ui/desktop/progress_window.h"
 #include "ui/desktop/search_box.h"
 #include "ui/desktop/single_instance.h"
+#include "ui/desktop/view_options_dialog.h"
+#include "values/case_table.h"
 
 namespace desktop {
 namespace {
 
 constexpr std::int32_t kIdOverview = 1303;
 constexpr int kPasswordLength = 11;
+constexpr unsigned kMsgScanning = 419;  // "Scanning %u%%"
 
 MainWindow* g_frame = nullptr;
 bool g_escape_pressed = false;
@@ -177,6 +183,18 @@ bool AskPassword(std::string* text) {
   return true;
 }
 
+// The window of an open database comes to the front in place of opening it again.
+bool ActivateOpenDatabase(std::string_view path) {
+  const std::string wanted = platform::AbsolutePath(path);
+  for (const auto& db : commands::OpenDatabases()) {
+    if (!values::EqualNoCase(platform::AbsolutePath(db->Path), wanted)) continue;
+    commands::ActivateDatabase(db.get());
+    if (g_frame != nullptr) g_frame->Refresh();
+    return true;
+  }
+  return false;
+}
+
 void TypeText(std::string_view text) {
   commands::TypeIntoCurrentField(text);
   if (g_frame != nullptr) g_frame->Refresh();
@@ -235,6 +253,14 @@ void InstallHooks(MainWindow* frame) {
   hooks.ShowInformation = ShowInformation;
   commands::SetModifyButtonDialog(AskModifyButton);
   commands::SetPickButtonSlot(PickBarSlot);
+  hooks.EditViewOptions = EditViewOptions;
+  // The frame closes once the menu command has ended: its close waits for no command.
+  hooks.CloseFrame = [] {
+    if (g_frame == nullptr) return;
+    QTimer::singleShot(0, g_frame, [] {
+      if (g_frame != nullptr) g_frame->close();
+    });
+  };
   hooks.ShiftHeld = [] {
     return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
   };
@@ -246,7 +272,17 @@ void InstallHooks(MainWindow* frame) {
   hooks.DispatchWaitingMessages = [] {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   };
-  hooks.RefreshStatusBar = [] { EndProgress(); };
+  hooks.RefreshStatusBar = [] {
+    EndProgress();
+    // The line may have sent notices that wait in the bus connection's write queue.
+    if (BusService* service = RunningBusService()) service->Rearm();
+  };
+  // A queued execute of a data exchange client names its database's window.
+  hooks.ActivateWindow = [](commands::WindowId window) {
+    const bool found = commands::ActivateExchangeWindow(window);
+    if (found && g_frame != nullptr) g_frame->Refresh();
+    return found;
+  };
   hooks.ShellStateChanged = [] {
     if (g_frame != nullptr) g_frame->ApplyShellState();
   };
@@ -257,6 +293,14 @@ void InstallHooks(MainWindow* frame) {
   app::SetViewFlagsHook([](std::uint32_t) {
     if (g_frame != nullptr) g_frame->Refresh();
   });
+  // A database's header keeps where its window stood when it closes.
+  storage::SetWindowPlacementHook(
+      [](const storage::Database& db, storage::WindowPlacementData* placement) {
+        return g_frame != nullptr && g_frame->PlacementOf(db, placement);
+      });
+  storage::SetActivateOpenDatabaseHook(ActivateOpenDatabase);
+  storage::SetScanProgressHook(
+      [](unsigned percent) { return ReportProgress(app::FormatMessage(kMsgScanning, {percent})); });
   static EscapeWatch* watch = nullptr;
   if (watch == nullptr && qApp != nullptr) {
     watch = new EscapeWatch;
@@ -271,6 +315,9 @@ void RemoveHooks() {
   definitions::SetImportProgressHook(nullptr);
   app::SetViewFlagsHook(nullptr);
   storage::SetPasswordPromptHook(nullptr);
+  storage::SetWindowPlacementHook(nullptr);
+  storage::SetActivateOpenDatabaseHook(nullptr);
+  storage::SetScanProgressHook(nullptr);
   commands::SetExportClipboardHook(nullptr);
   RemoveEditorHooks();
   commands::SetModifyButtonDialog(nullptr);
@@ -282,17 +329,26 @@ std::unique_ptr<MainWindow> StartDesktop(const ui::ProgramOptions& options,
                                          startup::StartReport* report) {
   commands::ResetShell();
   InstallHooks(nullptr);
+  // The service comes before the first database, as its open notice goes to the listeners.
+  const bool serving = StartDesktopDataExchange();
   startup::StartRequest request;
   if (options.HasHome) request.Home = options.Home;
   request.Database = options.Database;
   request.SearchText = options.SearchText;
   request.CreateMissing = options.Create;
-  if (!startup::StartUp(request, report)) return nullptr;
+  if (!startup::StartUp(request, report)) {
+    if (serving) commands::StopDataExchange();
+    return nullptr;
+  }
   if (report->Database == startup::DatabaseOutcome::kMissing) {
     app::ShowMessage(app::kButtonOk, 300, {report->DatabasePath});  // "Cannot open '%s'."
   }
   auto frame = std::make_unique<MainWindow>();
   InstallHooks(frame.get());
+  if (serving) {
+    MainWindow* shown = frame.get();
+    new BusService([shown] { shown->Refresh(); }, shown);
+  }
   // The command line's search stands in the search box, as if the user had typed it.
   if (!options.SearchText.empty()) {
     frame->Search()->Query()->setCurrentText(QString::fromStdString(options.SearchText));
@@ -335,12 +391,24 @@ int RunDesktop(int argc, char** argv) {
     handed.Database = platform::AbsolutePath(options.Database);
     handed.SearchText = options.SearchText;
   }
-  if (screenshot.empty() && HandToRunningShell(handed)) return 0;
+  if (screenshot.empty()) {
+    switch (HandOverStart(handed)) {
+      case HandOver::kHanded:
+        return 0;
+      case HandOver::kRefused:
+        std::fputs("orvalion-desktop: the running shell did not take the command line (busy?)\n",
+                   stderr);
+        return 1;
+      case HandOver::kNoShell:
+        break;
+    }
+  }
   startup::StartReport report;
   std::unique_ptr<MainWindow> frame = StartDesktop(options, &report);
   if (frame == nullptr) return 1;
   MainWindow* shown = frame.get();
-  if (screenshot.empty()) {
+  // With the data exchange service, later starts come through it; the socket is for no bus.
+  if (screenshot.empty() && !platform::BusServing()) {
     ListenForLaterStarts(shown, [shown](const HandedStart& start) { shown->OpenHanded(start); });
   }
   frame->show();

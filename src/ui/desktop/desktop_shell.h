@@ -19,8 +19,9 @@ void InstallHooks(MainWindow* frame);
 // Back to no hooks (the batch defaults).
 void RemoveHooks();
 
-// Starts up as the batch program does, with the desktop's hooks, and makes the frame showing the
-// databases that start-up opened. nullptr when start-up failed (its message was shown). A
+// Starts up as the batch program does, with the desktop's hooks and, when the user has a session
+// bus, the data exchange service served from the frame's event loop (stopped when the frame is
+// destroyed), and makes the frame showing the databases that start-up opened. nullptr when start-up failed (its message was shown). A
 // QApplication must exist.
 [[nodiscard]] std::unique_ptr<MainWindow> StartDesktop(const ui::ProgramOptions& options,
                                                        startup::StartReport* report);

@@ -63,7 +63,6 @@ constexpr std::int32_t kIdFileNew = 1001;
 constexpr std::int32_t kIdFileOpen = 1002;
 constexpr std::int32_t kIdImport = 1008;
 constexpr std::int32_t kIdExport = 1009;
-constexpr std::int32_t kIdFileExit = 1013;
 constexpr std::int32_t kIdFind = 1201;
 constexpr std::int32_t kIdWiden = 1202;
 constexpr std::int32_t kIdNarrow = 1203;
@@ -312,9 +311,6 @@ bool MainWindow::RunShellItem(std::int32_t id) {
     case kIdFileOpen:
       AskAndRun("FileOpen", false);
       return true;
-    case kIdFileExit:
-      close();
-      return true;
     case kIdExport: {
       if (commands::ActiveDatabase() == nullptr) return true;
       ExportDialog dialog(commands::seam::HitCount(), this);
@@ -539,7 +535,14 @@ DatabaseWindow* MainWindow::WindowOf(const storage::Database* db) const {
 bool MainWindow::PlacementOf(const storage::Database& db,
                              storage::WindowPlacementData* placement) const {
   const DatabaseWindow* window = WindowOf(&db);
-  if (window == nullptr) return false;
+  if (window == nullptr) {
+    for (const auto& [closed, where] : closed_at_) {
+      if (closed != &db) continue;
+      *placement = where;
+      return true;
+    }
+    return false;
+  }
   *placement = window->Placement();
   return true;
 }
@@ -623,6 +626,7 @@ void MainWindow::RefreshStatus() {
       if (storage::IsModified(*db)) parts << tr("Modified");
     }
   }
+  if (shell.Overtype) parts << tr("Overtype");
   if (db != nullptr && count > 0) parts << tr("Hit %1 of %2").arg(position + 1).arg(count);
   status_->setText(parts.join(QStringLiteral("   |   ")));
   search_->Refresh(position, count, db != nullptr);
@@ -715,6 +719,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // The windows go before the databases they show.
   for (QMdiSubWindow* window : area_->subWindowList()) {
     auto* database_window = static_cast<DatabaseWindow*>(window);
+    closed_at_.emplace_back(database_window->Db(), database_window->Placement());
     database_window->Release();
     area_->removeSubWindow(database_window);
     delete database_window;

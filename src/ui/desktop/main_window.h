@@ -62,7 +62,8 @@ class MainWindow : public QMainWindow {
   [[nodiscard]] RecordView* ActiveView() const;
   [[nodiscard]] QLabel* StatusText() const { return status_; }
   [[nodiscard]] QAction* MenuAction(std::int32_t id) const;
-  // The placement of the window of `db`, for its header at close; false when it has none.
+  // The placement of the window of `db`, for its header at close (also while the frame closes,
+  // after its windows went); false when it has none.
   [[nodiscard]] bool PlacementOf(const storage::Database& db,
                                  storage::WindowPlacementData* placement) const;
 
@@ -96,6 +97,8 @@ class MainWindow : public QMainWindow {
   QString title_;  // the caption last set, without what the MDI area adds
   bool syncing_ = false;
   bool shutting_down_ = false;
+  // Where the windows stood when the frame began to close, for the databases' headers.
+  std::vector<std::pair<const storage::Database*, storage::WindowPlacementData>> closed_at_;
 };
 
 }  // namespace desktop

@@ -3,12 +3,17 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include "platform/bus.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
+#include "ui/desktop/command_text.h"
 
 namespace desktop {
 namespace {
 
 constexpr int kWaitMs = 2000;
+// The settings that give the data exchange time-out are not read before the hand-over.
+constexpr std::uint32_t kBusWaitMs = 10000;
 
 // One socket name per settings directory: a test or a second user with their own settings runs
 // a shell of its own.
@@ -32,6 +37,34 @@ bool Decode(const QByteArray& bytes, HandedStart* start) {
 }
 
 }  // namespace
+
+std::string HandedCommandLine(const HandedStart& start) {
+  std::string line;
+  if (!start.Database.empty()) line = QuotedCommand("FileOpen", start.Database);
+  if (!start.SearchText.empty()) {
+    if (!line.empty()) line += ' ';
+    line += QuotedCommand("Find", start.SearchText);
+  }
+  return line;
+}
+
+HandOver HandOverStart(const HandedStart& start) {
+  if (!platform::SessionBusAvailable()) {
+    return HandToRunningShell(start) ? HandOver::kHanded : HandOver::kNoShell;
+  }
+  // The client side carries code page text, as a command would give it.
+  const std::string line =
+      platform::Utf8ToCodePage(HandedCommandLine(start), platform::SystemCodePage());
+  switch (platform::CallBusService("Orvalion", "System", platform::BusMethod::kExecute, line, "",
+                                   kBusWaitMs, nullptr)) {
+    case platform::BusClientResult::kOk:
+      return HandOver::kHanded;
+    case platform::BusClientResult::kNoServer:
+      return HandOver::kNoShell;
+    default:
+      return HandOver::kRefused;
+  }
+}
 
 bool HandToRunningShell(const HandedStart& start) {
   QLocalSocket socket;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QInputDialog>
@@ -39,6 +40,7 @@
 #include "commands/workspace.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "storage/database_seams.h"
 #include "storage/header.h"
 #include "storage/offset_table.h"
 #include "storage/record_seams.h"
@@ -601,6 +603,125 @@ TEST_F(DesktopTest, WindowMenuArrangesAndClosesTheDatabaseWindows) {
   frame_->MenuAction(1604)->trigger();  // Window > Close All
   EXPECT_EQ(nullptr, Db());
   EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
+TEST_F(DesktopTest, ExitMenuItemClosesAndTheHeaderKeepsTheWindowsPlace) {
+  QMdiSubWindow* window = frame_->Area()->subWindowList().front();
+  window->showNormal();
+  window->setGeometry(20, 30, 500, 300);  // as the user drags it
+  frame_->MenuAction(1013)->trigger();    // File > Exit
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !frame_->isVisible(); }, 5000));
+  EXPECT_EQ(nullptr, Db());  // shut down: the database is closed
+  storage::WindowPlacementData placement;
+  ASSERT_TRUE(storage::ReadWindowPlacement(Database(), &placement));
+  EXPECT_EQ(20, placement.X);
+  EXPECT_EQ(30, placement.Y);
+  EXPECT_EQ(500, placement.Width);
+  EXPECT_EQ(300, placement.Height);
+  EXPECT_EQ(1, placement.State);  // normal
+  Stop();
+  // The next start shows the window where it stood.
+  Start(Database());
+  window = frame_->Area()->subWindowList().front();
+  EXPECT_FALSE(window->isMaximized());
+  EXPECT_EQ(QRect(20, 30, 500, 300), window->geometry());
+
+  // A database closed from the command language keeps its window's place as well.
+  window->showMaximized();
+  ASSERT_EQ(1, commands::RunCommandLine("FileClose(0)"));
+  ASSERT_TRUE(storage::ReadWindowPlacement(Database(), &placement));
+  EXPECT_EQ(3, placement.State);  // maximised
+  EXPECT_EQ(500, placement.Width);
+}
+
+TEST_F(DesktopTest, ViewOptionsDialogChangesTheViewFlags) {
+  ASSERT_TRUE(frame_->menuBar()->isVisible());
+  bool shown = false;
+  WhenModal<QDialog>([&shown](QDialog* dialog) {
+    if (dialog->objectName() != QStringLiteral("viewOptions")) return false;
+    shown = true;
+    auto* hide_menus = dialog->findChild<QCheckBox*>(QStringLiteral("viewOption1000"));
+    auto* justify = dialog->findChild<QCheckBox*>(QStringLiteral("viewOption200"));
+    if (hide_menus == nullptr || justify == nullptr) return false;
+    QTest::mouseClick(hide_menus, Qt::LeftButton, {}, QPoint(4, hide_menus->height() / 2));
+    QTest::mouseClick(justify, Qt::LeftButton, {}, QPoint(4, justify->height() / 2));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    return true;
+  });
+  QTest::keyClick(View()->Field(0), Qt::Key_O, Qt::ControlModifier);  // View > Options
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(0x1000u | 0x200u, app::Settings().ViewFlags & (0x1000u | 0x200u));
+  EXPECT_FALSE(frame_->menuBar()->isVisible());
+
+  // Cancel changes nothing.
+  const std::uint32_t before = app::Settings().ViewFlags;
+  WhenModal<QDialog>([](QDialog* dialog) {
+    if (dialog->objectName() != QStringLiteral("viewOptions")) return false;
+    QTest::mouseClick(dialog->findChild<QCheckBox*>(QStringLiteral("viewOption1000")),
+                      Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    return true;
+  });
+  QTest::keyClick(View()->Field(0), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(before, app::Settings().ViewFlags);
+}
+
+TEST_F(DesktopTest, InsertKeyOvertypesAndIncrementStepsTheNumber) {
+  desktop::FieldEdit* title = View()->Field(0);
+  QTest::mouseClick(title, Qt::LeftButton);
+  QTest::keyClick(title, Qt::Key_Home);
+  QTest::keyClick(title, Qt::Key_Insert);  // overtype
+  EXPECT_TRUE(frame_->StatusText()->text().contains(QStringLiteral("Overtype")));
+  QTest::keyClicks(title, QStringLiteral("Toby"));
+  EXPECT_EQ(QStringLiteral("Toby-Dick"), title->toPlainText());
+  QTest::keyClick(title, Qt::Key_Insert);  // insert again
+  EXPECT_FALSE(frame_->StatusText()->text().contains(QStringLiteral("Overtype")));
+  QTest::keyClicks(title, QStringLiteral("s"));
+  EXPECT_EQ(QStringLiteral("Tobys-Dick"), title->toPlainText());
+
+  // EditIncrement from the Input Command dialog steps the number in the current field.
+  const std::size_t pages = FieldNamed("Pages");
+  ASSERT_LT(pages, View()->FieldCount());
+  const QString before = View()->Field(pages)->toPlainText();
+  QTest::mouseClick(View()->Field(pages), Qt::LeftButton);
+  AnswerInputCommand("EditIncrement(2)");
+  QTest::keyClick(View()->Field(pages), Qt::Key_F10, Qt::AltModifier);
+  EXPECT_EQ(QString::number(before.trimmed().toInt() + 2),
+            View()->Field(pages)->toPlainText().trimmed());
+  EXPECT_EQ(QStringLiteral("Tobys-Dick"), View()->Field(0)->toPlainText());
+}
+
+TEST_F(DesktopTest, ScanOnOpeningShowsItsProgressAndCancelStopsIt) {
+  ASSERT_EQ(1, commands::RunCommandLine("FileClose(0)"));
+  app::Settings().FileFlags |= 0x1;  // scan for deleted space when opening
+  QString label;
+  WhenModal<QProgressDialog>([&label](QProgressDialog* progress) {
+    label = progress->labelText();
+    QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    return true;
+  });
+  AnswerInputCommand("FileOpen(\"" + Database() + "\")");
+  QTest::keyClick(frame_.get(), Qt::Key_F10, Qt::AltModifier);
+  EXPECT_TRUE(label.startsWith(QStringLiteral("Scanning "))) << label.toStdString();
+  ASSERT_NE(nullptr, Db());  // a cancelled scan still opens the database
+  EXPECT_EQ(kSampleRecords, Hits().Entries.size());
+  EXPECT_EQ(nullptr, QApplication::activeModalWidget());
+}
+
+TEST_F(DesktopTest, AnOpenDatabaseNamedAgainComesToTheFront) {
+  const std::string second = dir_.File("work/second.tex");
+  ASSERT_EQ(1, commands::RunCommandLine("FileNew(\"" + second + "\")"));
+  frame_->Refresh();
+  ASSERT_EQ(2, frame_->Area()->subWindowList().size());
+  EXPECT_EQ(second, Db()->Path);
+  // The storage layer asks the shell before it opens a path twice; case does not count.
+  std::string upper = Database();
+  upper.replace(upper.size() - 3, 3, "TEX");
+  EXPECT_TRUE(storage::ActivateOpenDatabase(upper));
+  EXPECT_EQ(Database(), Db()->Path);
+  EXPECT_EQ(QString::fromStdString(Database()), frame_->Area()->activeSubWindow()->windowTitle());
+  EXPECT_FALSE(storage::ActivateOpenDatabase(dir_.File("work/none.tex")));
 }
 
 }  // namespace
