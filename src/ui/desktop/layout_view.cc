@@ -511,7 +511,11 @@ void LayoutView::EditProperties(int index) {
   run_line_("LayoutMoveItem(" + n + ", " + std::to_string(edited.X) + ", " +
             std::to_string(edited.Y) + ", " + std::to_string(edited.Width) + ", " +
             std::to_string(edited.Height) + ")");
-  run_line_("LayoutProps(" + n + ", " + QuotedArgument(dialog.Keywords()) + ")");
+  // An item with no property to name still says one, so that LayoutProps resets the rest:
+  // left alignment, the default, which is never written.
+  std::string keywords = dialog.Keywords();
+  if (keywords.empty()) keywords = "Left";
+  run_line_("LayoutProps(" + n + ", " + QuotedArgument(keywords) + ")");
 }
 
 }  // namespace desktop

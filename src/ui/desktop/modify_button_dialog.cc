@@ -1,6 +1,7 @@
 #include "ui/desktop/modify_button_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QIcon>
 #include <QInputDialog>
@@ -8,8 +9,10 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <algorithm>
 #include <vector>
 
+#include "app/home_directory.h"
 #include "commands/command_table.h"
 #include "ui/desktop/code_page_text.h"
 
@@ -21,7 +24,18 @@ std::vector<std::uint32_t> PictureNumbers(std::uint32_t current) {
   std::vector<std::uint32_t> numbers;
   for (std::uint32_t n = 100; n <= 183; ++n) numbers.push_back(n);
   for (std::uint32_t n = 200; n <= 235; ++n) numbers.push_back(n);
-  if (current >= commands::kFirstPictureFile) numbers.push_back(current);
+  std::vector<std::uint32_t> files;
+  const QDir home(QString::fromStdString(app::HomeDirectory()));
+  for (const QString& name : home.entryList(QDir::Files)) {
+    if (name.size() < 5 || !name.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) continue;
+    bool ok = false;
+    const uint number = name.left(name.size() - 4).toUInt(&ok);
+    if (ok && number >= commands::kFirstPictureFile) files.push_back(number);
+  }
+  if (current >= commands::kFirstPictureFile) files.push_back(current);
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  numbers.insert(numbers.end(), files.begin(), files.end());
   return numbers;
 }
 

@@ -362,8 +362,17 @@ TEST_F(LayoutAndBarsTest, ItemDraggedAndSizedOnTheGridIsWrittenToTheLayoutFile) 
   Settle();
   EXPECT_TRUE(answered);
 
+  // Taking the Author field's only property away leaves it with none.
+  QTest::mouseDClick(canvas, Qt::LeftButton, {}, QPoint(200, 70));
+  WhenDialog(QStringLiteral("layoutItemDialog"), [](QDialog* dialog) {
+    QTest::mouseClick(dialog->findChild<QCheckBox*>(QStringLiteral("border")), Qt::LeftButton, {},
+                      QPoint(4, 4));
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  Settle();
+
   frame_->MenuAction(kIdLayoutSave)->trigger();
-  EXPECT_EQ("\t{Author}\t160 64 288 40 Border\r", LayoutLine("{Author}"));
+  EXPECT_EQ("\t{Author}\t160 64 288 40\r", LayoutLine("{Author}"));
   EXPECT_EQ("\t{Title}\t120 8 320 24 Border Font=\"Arial\" Points=12\r", LayoutLine("{Title}"));
   EXPECT_EQ("\t\"Title\"\t8 8 96 24\r", LayoutLine("\"Title\""));  // untouched
 
