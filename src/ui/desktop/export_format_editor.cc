@@ -23,17 +23,6 @@ namespace {
 
 constexpr unsigned kMsgExportFormatChanged = 457;
 
-// The widget's paragraphs as the file's lines: CR LF between them.
-std::string FormatLines(const QString& shown) {
-  std::string text = CodePageText(shown, nullptr);
-  std::string lines;
-  for (char c : text) {
-    if (c == '\n') lines += '\r';
-    lines += c;
-  }
-  return lines;
-}
-
 }  // namespace
 
 ExportFormatEditor::ExportFormatEditor(const std::string& path,
@@ -156,7 +145,8 @@ void ExportFormatEditor::ShowSection(int index) {
 
 void ExportFormatEditor::TakeSection() {
   if (shown_ < 0 || static_cast<std::size_t>(shown_) >= texts_.size()) return;
-  texts_[static_cast<std::size_t>(shown_)] = FormatLines(text_->toPlainText());
+  // Paragraphs become CR LF line breaks, as the file's lines are joined.
+  texts_[static_cast<std::size_t>(shown_)] = CodePageText(text_->toPlainText(), nullptr);
 }
 
 void ExportFormatEditor::InsertField() {

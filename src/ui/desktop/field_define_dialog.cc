@@ -16,11 +16,13 @@
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <initializer_list>
 
 #include "definitions/attribute_files.h"
 #include "definitions/field_type_rules.h"
 #include "ui/desktop/code_page_text.h"
+#include "ui/desktop/definition_import_chooser.h"
 
 namespace desktop {
 namespace {
@@ -83,8 +85,11 @@ FieldDefineDialog::FieldDefineDialog(const commands::EditorFrame& frame,
   add->setObjectName(QStringLiteral("add"));
   delete_ = new QPushButton(tr("&Delete"), this);
   delete_->setObjectName(QStringLiteral("delete"));
+  auto* import = new QPushButton(tr("&Import..."), this);
+  import->setObjectName(QStringLiteral("import"));
   list_buttons->addWidget(add);
   list_buttons->addWidget(delete_);
+  list_buttons->addWidget(import);
   left->addLayout(list_buttons);
   top->addLayout(left);
 
@@ -170,6 +175,7 @@ FieldDefineDialog::FieldDefineDialog(const commands::EditorFrame& frame,
 
   connect(add, &QPushButton::clicked, this, &FieldDefineDialog::AddType);
   connect(delete_, &QPushButton::clicked, this, &FieldDefineDialog::DeleteType);
+  connect(import, &QPushButton::clicked, this, &FieldDefineDialog::ImportTypes);
   connect(comment_, &QPushButton::clicked, this, &FieldDefineDialog::EditComment);
   connect(types_, &QListWidget::currentRowChanged, this, [this](int row) {
     TakeShown();
@@ -273,6 +279,23 @@ void FieldDefineDialog::AddType() {
   shown_ = -1;  // the new row is shown, with nothing of the old one taken again
   types_->addItem(FromCodePage(draft_->Listed[index].Name));
   types_->setCurrentRow(static_cast<int>(index));
+}
+
+void FieldDefineDialog::ImportTypes() {
+  TakeShown();
+  const int row = types_->currentRow();
+  (void)ImportFieldTypesFrom(this, draft_);
+  // Imported types are appended and replaced ones keep their place: the list is shown again.
+  shown_ = -1;
+  {
+    const QSignalBlocker quiet(types_);
+    types_->clear();
+    for (const definitions::FieldType& type : draft_->Listed) {
+      types_->addItem(FromCodePage(type.Name));
+    }
+  }
+  types_->setCurrentRow(std::max(row, 0));
+  ShowType(types_->currentRow());
 }
 
 void FieldDefineDialog::DeleteType() {

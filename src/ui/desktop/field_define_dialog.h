@@ -54,6 +54,7 @@ class FieldDefineDialog : public QDialog {
  private:
   void AddType();
   void DeleteType();
+  void ImportTypes();
   void EditComment();
   // Shows the type at `row`, or nothing when -1.
   void ShowType(int row);

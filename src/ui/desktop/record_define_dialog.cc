@@ -14,6 +14,7 @@
 
 #include "definitions/record_type_editor.h"
 #include "ui/desktop/code_page_text.h"
+#include "ui/desktop/definition_import_chooser.h"
 
 namespace desktop {
 
@@ -55,7 +56,8 @@ RecordDefineDialog::RecordDefineDialog(const commands::EditorFrame& frame,
   };
   const auto type_buttons = buttons_under(0, {{tr("&Add..."), QStringLiteral("add")},
                                               {tr("&Make..."), QStringLiteral("make")},
-                                              {tr("&Delete"), QStringLiteral("delete")}});
+                                              {tr("&Delete"), QStringLiteral("delete")},
+                                              {tr("&Import..."), QStringLiteral("import")}});
   const auto field_buttons = buttons_under(1, {{tr("&Remove"), QStringLiteral("remove")},
                                                {tr("Move &Up"), QStringLiteral("up")},
                                                {tr("Move Do&wn"), QStringLiteral("down")}});
@@ -65,6 +67,11 @@ RecordDefineDialog::RecordDefineDialog(const commands::EditorFrame& frame,
   connect(type_buttons[1], &QPushButton::clicked, this, [this] { AddType(true); });
   type_buttons[1]->setEnabled(!shown_fields_.empty());
   connect(type_buttons[2], &QPushButton::clicked, this, &RecordDefineDialog::DeleteType);
+  connect(type_buttons[3], &QPushButton::clicked, this, [this] {
+    const int row = types_->currentRow();
+    (void)ImportRecordTypesFrom(this, drafts_);
+    ShowTypes(static_cast<std::size_t>(std::max(row, 0)));
+  });
   connect(field_buttons[0], &QPushButton::clicked, this, &RecordDefineDialog::RemoveField);
   connect(field_buttons[1], &QPushButton::clicked, this, [this] { MoveField(-1); });
   connect(field_buttons[2], &QPushButton::clicked, this, [this] { MoveField(+1); });

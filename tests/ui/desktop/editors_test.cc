@@ -22,7 +22,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -35,6 +37,7 @@
 #include "commands/shell_state.h"
 #include "commands/workspace.h"
 #include "definitions/definition_file.h"
+#include "definitions/export_format.h"
 #include "definitions/print_format_file.h"
 #include "definitions/record_type.h"
 #include "platform/codepage.h"
@@ -326,6 +329,50 @@ TEST_F(EditorsTest, RecordTypeGetsTheFieldAppended) {
             book.FieldNames);
 }
 
+// Chooses `path` in the Import chooser by typing it.
+void AnswerImportChooser(const std::string& path) {
+  WhenModal(QStringLiteral("importDefinitions"), [path](QWidget* chooser) {
+    auto* name = Child<QLineEdit>(chooser, "fileNameEdit");
+    if (name == nullptr) return true;
+    // Set, not typed: the typed path would open the name completer's popup, which takes Return.
+    name->setText(QString::fromStdString(path));
+    QTest::keyClick(name, Qt::Key_Return);
+    return true;
+  });
+}
+
+TEST_F(EditorsTest, DefinitionsImportedFromAFileJoinTheLists) {
+  const std::string source = Work() + "/papers.def";
+  {
+    std::ofstream out(source, std::ios::binary);
+    out << "[records]\r\nPaper Title Year\r\n\r\n[fields]\r\nYear Type=Integer\r\n";
+  }
+  WhenModal(QStringLiteral("fieldDefine"), [&source](QWidget* dialog) {
+    AnswerImportChooser(source);
+    Click(dialog, "import");
+    auto* types = Child<QListWidget>(dialog, "types");
+    EXPECT_EQ(1, types->findItems(QStringLiteral("Year"), Qt::MatchExactly).size());
+    PressOk(dialog);
+    return true;
+  });
+  Choose("menu1408");
+  WhenModal(QStringLiteral("recordDefine"), [&source](QWidget* dialog) {
+    AnswerImportChooser(source);
+    Click(dialog, "import");
+    PressOk(dialog);
+    return true;
+  });
+  Choose("menu1512");
+  const definitions::DefinitionSet& set =
+      definitions::CurrentDefinitions(*commands::ActiveDatabase());
+  const definitions::FieldType* year = definitions::FindFieldType(set, "Year");
+  ASSERT_NE(nullptr, year);
+  EXPECT_EQ("Integer", std::string(year->Type.Name));
+  definitions::RecordType paper;
+  ASSERT_TRUE(definitions::FindRecordType(set, "Paper", &paper));
+  EXPECT_EQ((std::vector<std::string>{"Title", "Year"}), paper.FieldNames);
+}
+
 TEST_F(EditorsTest, PrintFormatEditedIsWrittenAndItsPreviewHoldsTheRecords) {
   const std::string path = Work() + "/cards.prn";
   std::vector<std::vector<std::string>> texts;
@@ -377,6 +424,39 @@ TEST_F(EditorsTest, PrintFormatEditedIsWrittenAndItsPreviewHoldsTheRecords) {
   EXPECT_NE(texts[0].end(), std::find(texts[0].begin(), texts[0].end(), first_title));
   EXPECT_NE(texts[0].end(), std::find(texts[0].begin(), texts[0].end(), "Cards"));
   EXPECT_EQ(texts[1].end(), std::find(texts[1].begin(), texts[1].end(), first_title));
+}
+
+TEST_F(EditorsTest, ExportFormatTypedIsWrittenAndExportsThroughIt) {
+  const std::string path = Work() + "/titles.exp";
+  WhenModal(QStringLiteral("exportFormatEditor"), [&path](QWidget* editor) {
+    TypeInto(editor, "path", QString::fromStdString(path));
+    TypeInto(editor, "leftMargin", QStringLiteral("2"));
+    auto* text = Child<QPlainTextEdit>(editor, "formatText");
+    QTest::mouseClick(text->viewport(), Qt::LeftButton);
+    Click(editor, "insertField");  // {Title}, the first field of Book
+    QTest::keyClicks(text, QStringLiteral(" by {Author}"));
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, QStringLiteral(":end"));
+    Click(editor, "save");
+    static_cast<QDialog*>(editor)->reject();
+    return true;
+  });
+  Choose("editExportFormat");
+
+  definitions::ExportFormat format;
+  ASSERT_TRUE(definitions::ReadExportFormatFile(path, &format));
+  EXPECT_EQ(2u, format.LeftMargin);
+  const definitions::ExportSection* book = definitions::FindExportSection(format, "Book");
+  ASSERT_NE(nullptr, book);
+  // The line that begins with ":" was written escaped, so it stays part of the section.
+  EXPECT_EQ("{Title} by {Author}\r\n\\:end", book->Text);
+  const std::string out = Work() + "/titles.txt";
+  ASSERT_EQ(1,
+            commands::RunCommandLine("Export(1, 1, 1, \"" + path + "\", \"" + out + "\", 0, 0)"));
+  std::ifstream in(out, std::ios::binary);
+  const std::string exported((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+  EXPECT_EQ(0u, exported.find("  Moby-Dick by Herman Melville\r\n  :end"));
 }
 
 TEST_F(EditorsTest, PageSetupChangedIsSavedInTheSettings) {
