@@ -13,6 +13,7 @@ namespace app {
 namespace {
 
 constexpr unsigned kMsgTrustDatabase = 343;
+constexpr unsigned kMsgTrustButton = 911;
 constexpr unsigned kDiagTrustNotWritten = 5101;  // the trusted-databases list was not written
 
 bool g_trust_all = false;
@@ -72,7 +73,12 @@ std::string TrustedDatabasesPath() {
   return platform::JoinPath(platform::ConfigDirectory(), "trusted.lst");
 }
 
-bool MayRunCommandFile(std::string_view database_path, std::string_view command_file) {
+namespace {
+
+// Trusted when listed with the command file's checksum; otherwise asks (message 343 for the
+// command file, 911 naming a button's `line`) and remembers a Yes.
+bool AskTrust(std::string_view database_path, std::string_view command_file, bool button,
+              std::string_view line) {
   const std::string path = platform::AbsolutePath(database_path);
   const std::string checksum = CommandFileChecksum(command_file);
   for (const TrustedEntry& e : ReadList()) {
@@ -80,10 +86,24 @@ bool MayRunCommandFile(std::string_view database_path, std::string_view command_
   }
   if (!g_trust_all) {
     const std::uint32_t style = kButtonYes | kButtonNo | kDefaultSecond;
-    if (ShowMessage(style, kMsgTrustDatabase, {path}) != kButtonYes) return false;
+    const std::uint32_t answer =
+        button ? ShowMessage(style, kMsgTrustButton, {path, std::string(line)})
+               : ShowMessage(style, kMsgTrustDatabase, {path});
+    if (answer != kButtonYes) return false;
   }
   Remember(path, checksum);
   return true;
+}
+
+}  // namespace
+
+bool MayRunCommandFile(std::string_view database_path, std::string_view command_file) {
+  return AskTrust(database_path, command_file, false, {});
+}
+
+bool MayRunFieldButton(std::string_view database_path, std::string_view command_file,
+                       std::string_view line) {
+  return AskTrust(database_path, command_file, true, line);
 }
 
 }  // namespace app

@@ -1,17 +1,27 @@
-// A crash, a damaged index and someone else's command file, each met through the program itself:
+// A crash, a damaged index and someone else's command file and buttons, met through the program:
 // real files, real processes, SIGKILL at seeded moments.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <time.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 
+#include "app/show_message.h"
+#include "app/trusted_databases.h"
+#include "commands/field_button.h"
 #include "program_runner.h"
+#include "storage/database.h"
+#include "storage/database_open.h"
+#include "storage/offset_table.h"
+#include "storage/record_buffer.h"
+#include "storage/record_codec.h"
+#include "storage/record_io.h"
 
 namespace {
 
@@ -160,6 +170,70 @@ TEST_F(CrashAndTrust, UntrustedCommandFileRunsOnlyWithTheUsersWord) {
   run = home_.Run({"given.tex"});
   EXPECT_NE(std::string::npos, run.Err.find("has a command file"));
   EXPECT_EQ("0\tNote\tran\n1\tNote\tran\n", run.Out);
+}
+
+// What the message box showed last; it answers with the default button, as a batch run does.
+std::string g_asked;
+std::uint32_t AnswerAsBatch(std::string_view text, std::uint32_t style) {
+  g_asked = std::string(text);
+  return app::DefaultButton(style);
+}
+
+// A button stored in the field text of a database made by the batch program: its command line runs
+// only once the database is trusted. The batch program's --trust (given when the database's command
+// file ran) puts the database on the list; a changed command file makes the buttons ask again.
+TEST_F(CrashAndTrust, ButtonInFieldTextRunsOnlyWithTheUsersWord) {
+  ASSERT_EQ(0, home_
+                   .Run({"--batch", "-e", "FileNew(given)", "-e",
+                         "RecordCreate(Note) Insert(\"river \\17Tidy\\127Find(river)\\16\") Save"})
+                   .Status);
+  setenv("XDG_CONFIG_HOME", (home_.Dir.Path / "config").c_str(), 1);
+  app::SetMessageBoxHook(AnswerAsBatch);
+  storage::Database db;
+  ASSERT_TRUE(storage::OpenDatabase(&db, Work("given.tex").string(), storage::OpenMode::kReadOnly));
+  storage::RecordBuffer& buffer = storage::SharedRecordBuffer();
+  storage::StoredRecord record;
+  ASSERT_TRUE(storage::ReadRecordAt(db.Tex, storage::LookupRecordOffset(db, 0), &buffer));
+  ASSERT_TRUE(storage::DecodeRecord(storage::RecordBytes(buffer), {}, &record));
+  ASSERT_FALSE(record.Fields.empty());
+  const std::string& text = record.Fields[0].Text;
+  std::string line;
+  ASSERT_TRUE(commands::ButtonCommandAt(text, text.find('\x11') + 2, &line)) << text;
+  EXPECT_EQ("Find(river)", line);
+
+  // Untrusted: asked, and the batch answer No runs nothing and trusts nothing.
+  g_asked.clear();
+  EXPECT_FALSE(commands::MayRunFieldButton(db, line));
+  EXPECT_NE(std::string::npos, g_asked.find("is not trusted")) << g_asked;
+  EXPECT_NE(std::string::npos, g_asked.find("Find(river)")) << g_asked;
+  EXPECT_NE(std::string::npos, g_asked.find("given.tex")) << g_asked;
+  EXPECT_FALSE(std::filesystem::exists(home_.ConfigDir() / "trusted.lst"));
+
+  // The batch program trusts the database when told to with --trust: its buttons then run
+  // without asking.
+  ui_testing::WriteText(Work("given.cmd"), "FindAllRecords\n");
+  ASSERT_EQ(0, home_.Run({"--trust", "given.tex"}).Status);
+  g_asked.clear();
+  EXPECT_TRUE(commands::MayRunFieldButton(db, line));
+  EXPECT_EQ("", g_asked);
+
+  // A changed command file: the database is no longer the one trusted, so its buttons ask again.
+  ui_testing::WriteText(Work("given.cmd"), "FindAllRecords\nFind(sea)\n");
+  EXPECT_FALSE(commands::MayRunFieldButton(db, line));
+  EXPECT_NE(std::string::npos, g_asked.find("is not trusted")) << g_asked;
+
+  // --trust answers Yes, and the answer is remembered.
+  app::SetTrustAll(true);
+  g_asked.clear();
+  EXPECT_TRUE(commands::MayRunFieldButton(db, line));
+  app::SetTrustAll(false);
+  EXPECT_EQ("", g_asked);
+  EXPECT_TRUE(commands::MayRunFieldButton(db, line));
+  EXPECT_EQ("", g_asked);
+
+  ASSERT_TRUE(storage::CloseDatabase(&db));
+  app::SetMessageBoxHook(nullptr);
+  unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/settings.h"
 #include "commands/dispatcher.h"
 #include "commands/edit_commands.h"
+#include "commands/field_button.h"
 #include "commands/field_editor.h"
 #include "commands/shell_state.h"
 #include "definitions/data_type.h"
@@ -81,24 +82,6 @@ bool IsAcceleratorKey(const QKeyEvent& key) {
 // Text holds only code page characters; the user learns where something was lost.
 void WarnUnmapped() {
   commands::SetStatusLine("A character has no place in the code page: it became ?");
-}
-
-// The command line of the button around byte `at` of `text` (17, an optional label and 127, the
-// command line, 16); false when `at` is not inside a button.
-bool ButtonCommandAt(std::string_view text, std::size_t at, std::string* line) {
-  std::size_t start = at;
-  while (start > 0 && text[start - 1] != search::kObjectStart) {
-    if (text[start - 1] == search::kObjectEnd) return false;
-    --start;
-  }
-  if (start == 0) return false;
-  const std::size_t end = text.find(search::kObjectEnd, start);
-  if (end == std::string_view::npos || at > end) return false;
-  std::string_view inside = text.substr(start, end - start);
-  const std::size_t label_end = inside.find('\x7F');
-  if (label_end != std::string_view::npos) inside.remove_prefix(label_end + 1);
-  *line = std::string(inside);
-  return true;
 }
 
 }  // namespace
@@ -322,9 +305,12 @@ void FieldEdit::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || state == nullptr || state->Caret != state->Anchor) {
     return;
   }
-  // A click on a button in the text runs its command line.
+  // A click on a button in the text runs its command line, once the database is trusted.
   std::string line;
-  if (ButtonCommandAt(state->Text, state->Caret, &line) && !line.empty()) Post(line);
+  if (commands::ButtonCommandAt(state->Text, state->Caret, &line) && !line.empty() &&
+      commands::MayRunFieldButton(*db_, line)) {
+    Post(line);
+  }
 }
 
 void FieldEdit::focusInEvent(QFocusEvent* event) {

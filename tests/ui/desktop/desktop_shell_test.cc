@@ -504,9 +504,12 @@ TEST_F(DesktopTest, ExportDialogWritesTheHitList) {
   EXPECT_TRUE(moby);
 }
 
-TEST_F(DesktopTest, ClickOnAButtonInTheTextRunsItsCommand) {
+// The database is not trusted yet: the click asks first, No runs nothing, and Yes runs the line and
+// puts the database on the trusted list.
+TEST_F(DesktopTest, ClickOnAButtonInTheTextRunsItsCommandOnceTrusted) {
   TypeSearch(QStringLiteral("sea"));
-  ASSERT_GE(Hits().Entries.size(), 2u);
+  const std::size_t sea_hits = Hits().Entries.size();
+  ASSERT_GE(sea_hits, 2u);
   // A button labelled Whales whose command line is Find(whale), at the end of the first field.
   ASSERT_EQ(1, commands::RunCommandLine(
                    "StartOfRecord EndOfField Insert(\" \\17Whales\\127Find(whale)\\16\")"));
@@ -518,9 +521,24 @@ TEST_F(DesktopTest, ClickOnAButtonInTheTextRunsItsCommand) {
   EXPECT_TRUE(field->toPlainText().endsWith(QStringLiteral("\u27E6Whales\u2502Find(whale)\u27E7")));
   QTextCursor at(field->document());
   at.setPosition(desktop::WidgetPosition(text, button + 3));  // inside the label
-  QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, field->cursorRect(at).center());
+  const QPoint inside = field->cursorRect(at).center();
+
+  QString asked;
+  AnswerMessage(1024, &asked);  // No
+  QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, inside);
+  QTRY_VERIFY(!asked.isEmpty());
+  EXPECT_TRUE(asked.contains(QStringLiteral("is not trusted"))) << asked.toStdString();
+  EXPECT_TRUE(asked.contains(QStringLiteral("Find(whale)"))) << asked.toStdString();
+  EXPECT_EQ(sea_hits, Hits().Entries.size());
+  EXPECT_FALSE(fs::exists(dir_.File("config/orvalion/trusted.lst")));
+
+  asked.clear();
+  AnswerMessage(32, &asked);  // Yes
+  QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, inside);
   QTRY_COMPARE(Hits().Entries.size(), 1u);
+  EXPECT_FALSE(asked.isEmpty());
   EXPECT_EQ(QStringLiteral("Moby-Dick"), View()->Field(FieldNamed("Title"))->toPlainText().left(9));
+  EXPECT_TRUE(fs::exists(dir_.File("config/orvalion/trusted.lst")));
 }
 
 TEST_F(DesktopTest, EditingKeysChangeTheFieldThroughItsEditor) {
