@@ -32,6 +32,7 @@
 #include "search/term_key.h"
 #include "storage/record_ops.h"
 #include "storage/record_seams.h"
+#include "storage/shared_locks.h"
 #include "values/case_table.h"
 #include "values/value_key.h"
 
@@ -87,10 +88,13 @@ std::string IndexLine(long records, std::string_view field, std::string_view ter
 // Visits every term of every table in table and key order; `visit` returns false to stop.
 template <typename Visit>
 void ForEachIndexTerm(Database* db, Visit visit) {
+  // Shared mode: the index is open only under its lock (for reading: nothing is locked).
+  if (storage::LockIndex(db, true) != storage::IndexLockAnswer::kYes) return;
   search::Index& index = db->Index;
-  for (int table = 0; table < index.TableCount; ++table) {
+  bool going = search::IsIndexOpen(index);
+  for (int table = 0; going && table < index.TableCount; ++table) {
     search::IndexEntry entry;
-    for (int at = search::First(&index, table, &entry); at == search::kIndexFound;
+    for (int at = search::First(&index, table, &entry); going && at == search::kIndexFound;
          at = search::Next(&index, table, &entry)) {
       long records = 1;
       if (!search::IsSingleRecord(entry.Value)) {
@@ -99,9 +103,10 @@ void ForEachIndexTerm(Database* db, Visit visit) {
                       ? static_cast<long>(numbers.size())
                       : 0;
       }
-      if (!visit(table, entry.Key, records)) return;
+      going = visit(table, entry.Key, records);
     }
   }
+  storage::UnlockIndex(db, true);
 }
 
 // Lines for a set of typed term keys (hit words, a record's terms): field name and term.

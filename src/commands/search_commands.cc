@@ -19,6 +19,7 @@
 #include "storage/record_expression.h"
 #include "storage/record_io.h"
 #include "storage/record_ops.h"
+#include "storage/shared_locks.h"
 
 namespace commands {
 namespace {
@@ -123,6 +124,11 @@ search::SearchContext SearchContextFor(storage::Database* db,
   context.ReadRecord = [db](std::uint32_t number, std::vector<search::VerifyField>* fields) {
     return ReadForSearch(*db, number, fields);
   };
+  // Shared mode: the index is open only under its lock; elsewhere these do nothing.
+  context.LockIndex = [db] {
+    return storage::LockIndex(db, true) == storage::IndexLockAnswer::kYes;
+  };
+  context.UnlockIndex = [db] { storage::UnlockIndex(db, true); };
   return context;
 }
 

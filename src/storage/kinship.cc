@@ -16,6 +16,7 @@
 #include "storage/record_names.h"
 #include "storage/record_ops.h"
 #include "storage/record_seams.h"
+#include "storage/shared_locks.h"
 #include "values/value_key.h"
 
 namespace storage {
@@ -61,12 +62,15 @@ bool EditBothSides(Database* db, std::string_view parents, std::string_view chil
 
 std::vector<std::uint32_t> ResolveNames(Database* db, std::string_view list) {
   std::vector<std::uint32_t> numbers;
-  search::Index* index = RecordIndex(db);
-  if (index == nullptr) return numbers;
-  for (std::string_view name : ListNames(list)) {
-    const std::uint32_t number = LookupName(db, index, name);
-    if (number != kNone) numbers.push_back(number);
+  // Shared mode: names are looked up under the index lock for reading (nothing without it).
+  if (LockIndex(db, true) != IndexLockAnswer::kYes) return numbers;
+  if (search::Index* index = RecordIndex(db); index != nullptr) {
+    for (std::string_view name : ListNames(list)) {
+      const std::uint32_t number = LookupName(db, index, name);
+      if (number != kNone) numbers.push_back(number);
+    }
   }
+  UnlockIndex(db, true);
   return numbers;
 }
 

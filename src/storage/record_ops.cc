@@ -593,7 +593,15 @@ bool RecordUndelete(Database* db, std::uint32_t free_index) {
     return false;
   }
   if (!SaveBeforeChange(db)) return false;
+  // The restored block takes the first free number of the offset table: under the index lock,
+  // so that no other program takes the same one.
+  const bool shared = IsShared(*db);
+  if (shared && TakeIndexLock(db) != IndexLockAnswer::kYes) {
+    (void)LoadRecord(db);
+    return false;
+  }
   const std::uint32_t number = UndeleteRecord(db, free_index);
+  if (shared) ReleaseIndexLock(db);
   if (number == kNone) {
     (void)LoadRecord(db);
     return false;

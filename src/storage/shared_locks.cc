@@ -18,6 +18,7 @@ namespace {
 constexpr unsigned kMsgCannotOpen = 300;
 constexpr unsigned kMsgLockFileTooShort = 304;
 constexpr unsigned kMsgCannotCreate = 328;
+constexpr unsigned kMsgCannotWrite = 357;
 constexpr unsigned kMsgIndexBusy = 413;
 constexpr unsigned kMsgLocked = 571;
 constexpr unsigned kMsgReadOnly = 573;
@@ -50,7 +51,7 @@ void FlushRecordFiles(const Database& db) {
 
 void CloseIndexUnderLock(Database* db) {
   const std::string term_path = db->Index.Paths.Term;
-  if (!CloseIndexFiles(db)) app::ShowMessage(app::kButtonOk, 357, {term_path});
+  if (!CloseIndexFiles(db)) app::ShowMessage(app::kButtonOk, kMsgCannotWrite, {term_path});
 }
 
 }  // namespace
