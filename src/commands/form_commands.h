@@ -21,6 +21,11 @@ using FindalikeDialog = bool (*)(search::QueryForm* form, search::FormButton* pr
                                  std::string* text);
 void SetFindalikeDialog(FindalikeDialog dialog);
 
+// Flike without a form file: the open dialog "Open Findalike Dialog" for text files; false when
+// cancelled. Installed by the shell.
+using FormFileChooser = bool (*)(std::string* path);
+void SetFormFileChooser(FormFileChooser chooser);
+
 // What a search button of the form does before the form may close: Widen, Narrow and Exclude
 // need a non-empty hit list (message 465); the rows are saved as "Last$"; the search text is
 // built (message 535 when empty). True, with the text, when the form closes.

@@ -5,8 +5,10 @@
 
 #include "app/activity_log.h"
 #include "app/settings.h"
+#include "commands/form_commands.h"
 #include "commands/hit_list_ops.h"
 #include "commands/seams.h"
+#include "commands/shell_state.h"
 #include "commands/workspace.h"
 #include "definitions/data_type.h"
 #include "definitions/definition_set.h"
@@ -22,6 +24,9 @@
 
 namespace commands {
 namespace {
+
+// The longest list of record numbers the prompt takes.
+constexpr std::size_t kMaxRecordNumbersText = 255;
 
 std::string_view& SynonymSlot() {
   static std::string_view list;
@@ -150,14 +155,24 @@ bool SearchDatabase(storage::Database* db, search::Connective command, std::stri
 
 namespace seam {
 
-CommandResult RunSearch(const SearchRequest& request) {
+CommandResult RunSearch(const SearchRequest& given) {
+  SearchRequest request = given;
+  // Without a query the search dialog of the mode asks (the Recno forms: the record numbers'
+  // prompt); in batch mode it is cancelled.
+  if (!request.HasQuery && commands::ActiveDatabase() != nullptr) {
+    request.HasQuery =
+        request.RecordNumbers
+            ? Hooks().AskText != nullptr &&
+                  Hooks().AskText(TextPrompt::kRecordNumbers, kMaxRecordNumbersText, &request.Query)
+            : AskSearchText(request.Mode, &request.Query);
+    request.HasQuery = request.HasQuery && !request.Query.empty();
+  }
   std::vector<storage::Database*> targets;
   if (request.AllDatabases) {
     for (const auto& db : commands::OpenDatabases()) targets.push_back(db.get());
   } else if (storage::Database* db = commands::ActiveDatabase()) {
     targets.push_back(db);
   }
-  // Without a query the search dialog would ask for one; in batch mode it is cancelled.
   if (targets.empty() || !request.HasQuery) return CommandResult::kFailed;
   bool ok = true;
   for (storage::Database* db : targets) {
