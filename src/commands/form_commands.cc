@@ -144,13 +144,14 @@ void DeleteNamedForms(std::span<const std::string> names) {
   for (const std::string& name : names) (void)search::SaveFormValues(name, "");
 }
 
-CommandResult RunFormSearch(search::FormButton button, bool all_databases,
-                            const std::string& text) {
+CommandResult RunFormSearch(search::FormButton button, bool all_databases, const std::string& text,
+                            bool* retry) {
   seam::SearchRequest request;
   request.Mode = ModeOf(button);
   request.AllDatabases = all_databases;
   request.HasQuery = true;
   request.Query = text;
+  request.Retry = retry;
   return seam::RunSearch(request);
 }
 
@@ -180,14 +181,18 @@ CommandResult Flike() {
       return CommandResult::kFailed;
     }
     if (!PressFormSearchButton(form, button, &text)) return CommandResult::kFailed;
-  } else if (FormHookSlots().Form != nullptr) {
+    return RunFormSearch(button, ShiftHeld(), text);
+  }
+  if (FormHookSlots().Form == nullptr) return CommandResult::kFailed;  // cancelled in batch mode
+  // A search that finds nothing and is answered with Retry opens the form again, as it was.
+  for (;;) {
     if (!FormHookSlots().Form(&form, &button, &text) || !IsSearchButton(button) || text.empty()) {
       return CommandResult::kFailed;
     }
-  } else {
-    return CommandResult::kFailed;  // the form, cancelled in batch mode
+    bool retry = false;
+    const CommandResult result = RunFormSearch(button, ShiftHeld(), text, &retry);
+    if (!retry) return result;
   }
-  return RunFormSearch(button, ShiftHeld(), text);
 }
 
 CommandResult SearchOptions() {

@@ -45,8 +45,9 @@ void DeleteNamedForms(std::span<const std::string> names);
 // Replaces the active database's hit list with the search's (on every open database with
 // `all_databases`), the old list going as a search command's does. The one place form searches
 // reach the hit list.
+// *retry (when given) says whether a search that found nothing was answered with Retry.
 [[nodiscard]] CommandResult RunFormSearch(search::FormButton button, bool all_databases,
-                                          const std::string& text);
+                                          const std::string& text, bool* retry = nullptr);
 
 // The Search dialog ("Search"): builds a clause from a field, an operator phrase and a value
 // (search_phrases.h) for a search command of `mode` (seams.h: kModeFind ...). Returns the text,

@@ -132,7 +132,7 @@ search::SearchContext SearchContextFor(storage::Database* db,
 }
 
 bool SearchDatabase(storage::Database* db, search::Connective command, std::string_view text,
-                    search::SearchOutcome* outcome, search::NoHitsChoice no_hits) {
+                    search::SearchOutcome* outcome, search::NoHitsChoice no_hits, bool* retry) {
   if (db == nullptr || storage::IsClosed(*db)) return false;
   storage::RememberSearchText(text);
   std::vector<search::SearchFieldType> field_types;
@@ -140,7 +140,7 @@ bool SearchDatabase(storage::Database* db, search::Connective command, std::stri
   const bool automatic = StackAutomatically();
   const bool pushed = search::PushHitList(db->Hits, automatic, &db->HitStack);
   const search::SearchOutcome result =
-      search::RunSearchCommand(context, command, text, nullptr, no_hits);
+      search::RunSearchCommand(context, command, text, retry, no_hits);
   // Without hits the search itself gave the old list back (or kept the empty one as told): the
   // stacked copy has served either way.
   if (pushed && !(result == search::SearchOutcome::kHits && automatic)) {
@@ -153,20 +153,9 @@ bool SearchDatabase(storage::Database* db, search::Connective command, std::stri
   return searched;
 }
 
-namespace seam {
+namespace {
 
-CommandResult RunSearch(const SearchRequest& given) {
-  SearchRequest request = given;
-  // Without a query the search dialog of the mode asks (the Recno forms: the record numbers'
-  // prompt); in batch mode it is cancelled.
-  if (!request.HasQuery && commands::ActiveDatabase() != nullptr) {
-    request.HasQuery =
-        request.RecordNumbers
-            ? Hooks().AskText != nullptr &&
-                  Hooks().AskText(TextPrompt::kRecordNumbers, kMaxRecordNumbersText, &request.Query)
-            : AskSearchText(request.Mode, &request.Query);
-    request.HasQuery = request.HasQuery && !request.Query.empty();
-  }
+CommandResult RunSearchOnce(const seam::SearchRequest& request, bool* retry) {
   std::vector<storage::Database*> targets;
   if (request.AllDatabases) {
     for (const auto& db : commands::OpenDatabases()) targets.push_back(db.get());
@@ -182,10 +171,40 @@ CommandResult RunSearch(const SearchRequest& given) {
     if (request.RecordNumbers) {
       RecordNumberSearch(db, request.Mode, request.Query);
     } else {
-      ok = SearchDatabase(db, ConnectiveOf(request.Mode), request.Query) && ok;
+      // Retry is offered for a search on one database only: on several, the dialog would ask
+      // again in the middle of the run.
+      ok = SearchDatabase(db, ConnectiveOf(request.Mode), request.Query, nullptr,
+                          search::NoHitsChoice::kAsk, targets.size() == 1 ? retry : nullptr) &&
+           ok;
     }
   }
   return ok ? CommandResult::kDone : CommandResult::kFailed;
+}
+
+}  // namespace
+
+namespace seam {
+
+CommandResult RunSearch(const SearchRequest& given) {
+  SearchRequest request = given;
+  // Without a query the search dialog of the mode asks (the Recno forms: the record numbers'
+  // prompt); in batch mode it is cancelled. A search from the dialog that finds nothing may ask
+  // for the dialog again (Retry).
+  const bool asks = !request.HasQuery;
+  for (;;) {
+    if (asks && commands::ActiveDatabase() != nullptr) {
+      request.Query.clear();
+      request.HasQuery =
+          request.RecordNumbers
+              ? Hooks().AskText != nullptr && Hooks().AskText(TextPrompt::kRecordNumbers,
+                                                              kMaxRecordNumbersText, &request.Query)
+              : AskSearchText(request.Mode, &request.Query);
+      request.HasQuery = request.HasQuery && !request.Query.empty();
+    }
+    bool retry = false;
+    const CommandResult result = RunSearchOnce(request, asks ? &retry : request.Retry);
+    if (!retry) return result;
+  }
 }
 
 }  // namespace seam

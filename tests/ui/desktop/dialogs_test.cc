@@ -111,6 +111,23 @@ void AnswerMessageBox(QString* text) {
   timer->start();
 }
 
+// Remembers the text of the next message box and clicks its button `bit`.
+void AnswerMessageWith(std::uint32_t bit, QString* text) {
+  auto* timer = new QTimer(Watches());
+  timer->setInterval(0);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, bit, text] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    auto* button = box->findChild<QPushButton*>(QStringLiteral("button%1").arg(bit));
+    if (button == nullptr) return;
+    *text = box->text();
+    timer->stop();
+    timer->deleteLater();
+    QTest::mouseClick(button, Qt::LeftButton);
+  });
+  timer->start();
+}
+
 template <typename T>
 T* Child(QWidget* parent, const char* name) {
   T* child = parent->findChild<T*>(QString::fromLatin1(name));
@@ -319,6 +336,30 @@ TEST_F(DialogsTest, SearchDialogCompletesTheValueFromTheIndex) {
   EXPECT_EQ("(text)=whale", app::Settings().RecentSearches[0]);
 }
 
+TEST_F(DialogsTest, RetryAfterASearchWithoutHitsAsksAgain) {
+  const std::vector<std::uint32_t> before = Hits().Entries;
+  // A word no book holds; the search finds nothing, Retry opens the dialog again, and its
+  // Cancel leaves the list that was there.
+  int opened = 0;
+  WhenDialog(QStringLiteral("searchDialog"), [&opened](QDialog* dialog) {
+    ++opened;
+    if (opened == 1) {
+      auto* value = Child<QLineEdit>(dialog, "value");
+      QTest::keyClicks(value, QStringLiteral("zqxv"));
+      QTest::keyClick(value, Qt::Key_Return);
+      return false;  // and wait for the dialog to come again
+    }
+    QTest::mouseClick(Child<QPushButton>(dialog, "cancel"), Qt::LeftButton);
+    return true;
+  });
+  QString asked;
+  AnswerMessageWith(512, &asked);  // Retry
+  QTest::keyClick(frame_.get(), Qt::Key_F5);
+  EXPECT_EQ(2, opened);
+  EXPECT_TRUE(asked.startsWith(QStringLiteral("The search produced no hits.")));
+  EXPECT_EQ(before, Hits().Entries);
+}
+
 TEST_F(DialogsTest, FormIsFilledByTypingAndItsSearchRuns) {
   WriteFile(fs::path(Work()) / "books.frm", kForm);
   // Author melville [and] Notes whale, typed into the form's boxes; Save... keeps it as "ahab".
@@ -375,6 +416,30 @@ TEST_F(DialogsTest, FormIsFilledByTypingAndItsSearchRuns) {
   frame_->RunLine("Flike(books.frm)");
   EXPECT_EQ(QStringLiteral("You have not entered anything into any of the fields!"), empty_message);
   EXPECT_EQ(found, Hits().Entries);
+}
+
+TEST_F(DialogsTest, FormOpensAgainWhenASearchWithoutHitsIsRetried) {
+  WriteFile(fs::path(Work()) / "books.frm", kForm);
+  const std::vector<std::uint32_t> before = Hits().Entries;
+  int opened = 0;
+  QString reopened_with;
+  WhenDialog(QStringLiteral("findalike"), [&opened, &reopened_with](QDialog* form) {
+    auto* title = Child<QLineEdit>(form, "box300");
+    if (++opened == 1) {
+      QTest::keyClicks(title, QStringLiteral("zqxv"));
+      QTest::mouseClick(Child<QPushButton>(form, "button0"), Qt::LeftButton);  // Find
+      return false;
+    }
+    reopened_with = title->text();
+    QTest::mouseClick(Child<QPushButton>(form, "button8"), Qt::LeftButton);  // Cancel
+    return true;
+  });
+  QString asked;
+  AnswerMessageWith(512, &asked);  // Retry
+  frame_->RunLine("Flike(books.frm)");
+  EXPECT_EQ(2, opened);
+  EXPECT_EQ(QStringLiteral("zqxv"), reopened_with);
+  EXPECT_EQ(before, Hits().Entries);
 }
 
 TEST_F(DialogsTest, OptionsDialogsChangeTheirSettings) {
