@@ -89,8 +89,9 @@ void ImageViewer::ShowView(const commands::ImageView& view) {
       path_.clear();
       image_ = QImage();
       hide();
-      commands::ShownImage().Shown = false;
       app::ShowMessage(app::kButtonOk, kMsgProblemWith, {view.Path});
+      // The core hears that nothing is shown as the user's HideImage, after the running line.
+      run_line_("HideImage");
       return;
     }
     image_ = std::move(image);
