@@ -1,16 +1,19 @@
 #include "commands/command_table.h"
 
+#include "commands/autodial_command.h"
 #include "commands/data_exchange_client.h"
 #include "commands/definition_commands.h"
 #include "commands/edit_commands.h"
 #include "commands/form_handlers.h"
 #include "commands/handlers.h"
 #include "commands/hit_list_handlers.h"
+#include "commands/image_commands.h"
 #include "commands/import_command.h"
+#include "commands/kin_commands.h"
+#include "commands/options_commands.h"
+#include "commands/record_handlers.h"
 #include "commands/reindex_command.h"
 #include "commands/shell_commands.h"
-#include "commands/kin_commands.h"
-#include "commands/record_handlers.h"
 #include "values/case_table.h"
 
 namespace commands {
@@ -19,7 +22,7 @@ namespace {
 // Sorted by name without regard to case: LookupCommand bisects. Rows marked kNotBuiltYet carry,
 // in Owned, the capability that will build them.
 constexpr CommandRow kCommandTable[] = {
-    {"Autodial", 1994, handlers::NotBuilt, kNotBuiltYet, Owner::kDialling},
+    {"Autodial", 1994, handlers::Autodial, 0, Owner::kDialling},
     {"Backtrack", 1341, handlers::HitListPop, 0, Owner::kHitLists},
     {"Break", 1252, handlers::Break, 0, Owner::kCommandLanguage},
     {"Cd", -1, handlers::Cd, 0, Owner::kCommandLanguage},
@@ -50,7 +53,7 @@ constexpr CommandRow kCommandTable[] = {
     {"EditInsertCommand", 1117, handlers::EditInsertCommand, 0, Owner::kCommandLanguage},
     {"EditInsertDate", 1110, handlers::EditInsertDate, 0, Owner::kFieldEditor},
     {"EditInsertFunction", 1116, handlers::EditInsertFunction, 0, Owner::kGlossary},
-    {"EditInsertGraphic", 1112, handlers::NotBuilt, kNotBuiltYet, Owner::kFieldEditor},
+    {"EditInsertGraphic", 1112, handlers::EditInsertGraphic, 0, Owner::kFieldEditor},
     {"EditInsertPickList", 1118, handlers::EditInsertPickList, 0, Owner::kFieldEditor},
     {"EditInsertRecNo", 1113, handlers::EditInsertRecNo, 0, Owner::kFieldEditor},
     {"EditInsertTime", 1111, handlers::EditInsertTime, 0, Owner::kFieldEditor},
@@ -93,7 +96,7 @@ constexpr CommandRow kCommandTable[] = {
     {"FileInfo", 1014, handlers::FileInfo, 0, Owner::kDatabaseFiles},
     {"FileNew", 1001, handlers::FileNew, 0, Owner::kDatabaseFiles},
     {"FileOpen", 1002, handlers::FileOpen, 0, Owner::kDatabaseFiles},
-    {"FileOptions", 1012, handlers::FileOptions, kNotBuiltYet, Owner::kDatabaseFiles},
+    {"FileOptions", 1012, handlers::FileOptions, 0, Owner::kDatabaseFiles},
     {"FilePassword", 1011, handlers::FilePassword, 0, Owner::kDatabaseFiles},
     {"FilePrint", 1010, handlers::FilePrint, 0, Owner::kPrint},
     {"FileReindex", 1007, handlers::Reindex, 0, Owner::kReindex},
@@ -110,7 +113,7 @@ constexpr CommandRow kCommandTable[] = {
     {"HelpContext", 1705, handlers::NoHelpSystem, 0, Owner::kCommandLanguage},
     {"HelpHelp", 1703, handlers::NoHelpSystem, 0, Owner::kCommandLanguage},
     {"HelpIndex", 1702, handlers::NoHelpSystem, 0, Owner::kCommandLanguage},
-    {"HideImage", -1, handlers::NotBuilt, kHidden | kNotBuiltYet, Owner::kShell},
+    {"HideImage", -1, handlers::HideImage, kHidden, Owner::kShell},
     {"HitListCommand", 1990, handlers::HitListCommand, 0, Owner::kCommandLanguage},
     {"HitListDelete", 1345, handlers::DeleteHitListRecords, 0, Owner::kHitLists},
     {"HitListLoad", 1343, handlers::HitListLoad, 0, Owner::kHitLists},
@@ -206,7 +209,7 @@ constexpr CommandRow kCommandTable[] = {
     {"SearchWiden", 1202, handlers::SearchWiden, 0, Owner::kSearch},
     {"SearchWidenAll", -1, handlers::SearchWidenAll, 0, Owner::kSearch},
     {"SetFlag", -1, handlers::SetFlag, 0, Owner::kCommandLanguage},
-    {"SetImageZoom", -1, handlers::NotBuilt, kHidden | kNotBuiltYet, Owner::kShell},
+    {"SetImageZoom", -1, handlers::SetImageZoom, kHidden, Owner::kShell},
     {"SetRecordType", -1, handlers::SetRecordType, 0, Owner::kRecords},
     {"SetTitle", -1, handlers::SetTitle, kHidden, Owner::kCommandLanguage},
     {"Sort", 1304, handlers::Sort, 0, Owner::kHitLists},
@@ -227,7 +230,7 @@ constexpr CommandRow kCommandTable[] = {
     {"ViewFieldComment", 1910, handlers::ViewFieldComment, 0, Owner::kDefinitions},
     {"ViewGoto", 1320, handlers::ViewGoto, 0, Owner::kHitLists},
     {"ViewGotoRecno", -1, handlers::ViewGotoRecno, 0, Owner::kHitLists},
-    {"ViewImage", -1, handlers::NotBuilt, kHidden | kNotBuiltYet, Owner::kShell},
+    {"ViewImage", -1, handlers::ViewImage, kHidden, Owner::kShell},
     {"ViewLoad", 1343, handlers::HitListLoad, kHidden, Owner::kHitLists},
     {"ViewMerge", 1344, handlers::HitListMerge, kHidden, Owner::kHitLists},
     {"ViewMode", 1321, handlers::ViewMode, 0, Owner::kShell},

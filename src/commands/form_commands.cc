@@ -13,6 +13,7 @@
 #include "commands/shell_state.h"
 #include "commands/workspace.h"
 #include "platform/paths.h"
+#include "storage/record_seams.h"
 #include "values/case_table.h"
 
 namespace commands {
@@ -24,6 +25,7 @@ struct FormHooks {
   SearchDialog Search = nullptr;
   FindalikeDialog Form = nullptr;
   SearchOptionsDialog Options = nullptr;
+  FormFileChooser FormFile = nullptr;
 };
 FormHooks& FormHookSlots() {
   static FormHooks hooks;
@@ -73,7 +75,15 @@ bool ButtonArgument(std::string_view word, search::FormButton* button) {
 void SetSearchDialog(SearchDialog dialog) { FormHookSlots().Search = dialog; }
 
 bool AskSearchText(char mode, std::string* text) {
-  return FormHookSlots().Search != nullptr && FormHookSlots().Search(mode, text);
+  if (FormHookSlots().Search == nullptr) return false;
+  // The dialog reads the index while it is open: in shared mode nobody may write it meanwhile,
+  // and when that cannot be had the dialog does not open.
+  storage::Database* db = ActiveDatabase();
+  const bool shared = db != nullptr && storage::IsShared(*db);
+  if (shared && storage::TakeIndexLock(db) != storage::IndexLockAnswer::kYes) return false;
+  const bool answered = FormHookSlots().Search(mode, text);
+  if (shared) storage::ReleaseIndexLock(db);
+  return answered;
 }
 
 unsigned SearchDialogTitle(char mode) {
@@ -91,6 +101,7 @@ unsigned SearchDialogTitle(char mode) {
 
 void SetFindalikeDialog(FindalikeDialog dialog) { FormHookSlots().Form = dialog; }
 void SetSearchOptionsDialog(SearchOptionsDialog dialog) { FormHookSlots().Options = dialog; }
+void SetFormFileChooser(FormFileChooser chooser) { FormHookSlots().FormFile = chooser; }
 
 bool PressFormSearchButton(const search::QueryForm& form, search::FormButton button,
                            std::string* text) {
@@ -133,28 +144,33 @@ void DeleteNamedForms(std::span<const std::string> names) {
   for (const std::string& name : names) (void)search::SaveFormValues(name, "");
 }
 
-CommandResult RunFormSearch(search::FormButton button, bool all_databases,
-                            const std::string& text) {
+CommandResult RunFormSearch(search::FormButton button, bool all_databases, const std::string& text,
+                            bool* retry) {
   seam::SearchRequest request;
   request.Mode = ModeOf(button);
   request.AllDatabases = all_databases;
   request.HasQuery = true;
   request.Query = text;
+  request.Retry = retry;
   return seam::RunSearch(request);
 }
 
 namespace handlers {
 
 CommandResult Flike() {
-  // Without a form file the open dialog ("Open Findalike Dialog") would ask for one.
-  if (!HasArgument(1) || Argument(1).empty()) return CommandResult::kFailed;
+  // Without a form file the open dialog ("Open Findalike Dialog") asks for one.
+  std::string form_file(Argument(1));
+  if (form_file.empty() && (FormHookSlots().FormFile == nullptr ||
+                            !FormHookSlots().FormFile(&form_file) || form_file.empty())) {
+    return CommandResult::kFailed;
+  }
   // An empty argument stands for one left out, so that later ones can be given.
   const std::uint32_t mask = !Argument(2).empty()
                                  ? static_cast<std::uint32_t>(IntegerArgument(Argument(2))) & 1023u
                                  : search::kAllFormButtons;
   const bool join_or = (IntegerArgument(Argument(3)) & 1) != 0;
   search::QueryForm form;
-  if (!search::ReadQueryForm(platform::AbsolutePath(Argument(1)), mask, join_or, &form)) {
+  if (!search::ReadQueryForm(platform::AbsolutePath(form_file), mask, join_or, &form)) {
     return CommandResult::kFailed;
   }
   search::FormButton button = search::FormButton::kFind;
@@ -165,24 +181,32 @@ CommandResult Flike() {
       return CommandResult::kFailed;
     }
     if (!PressFormSearchButton(form, button, &text)) return CommandResult::kFailed;
-  } else if (FormHookSlots().Form != nullptr) {
+    return RunFormSearch(button, ShiftHeld(), text);
+  }
+  if (FormHookSlots().Form == nullptr) return CommandResult::kFailed;  // cancelled in batch mode
+  // A search that finds nothing and is answered with Retry opens the form again, as it was.
+  for (;;) {
     if (!FormHookSlots().Form(&form, &button, &text) || !IsSearchButton(button) || text.empty()) {
       return CommandResult::kFailed;
     }
-  } else {
-    return CommandResult::kFailed;  // the form, cancelled in batch mode
+    bool retry = false;
+    const CommandResult result = RunFormSearch(button, ShiftHeld(), text, &retry);
+    if (!retry) return result;
   }
-  return RunFormSearch(button, ShiftHeld(), text);
 }
 
 CommandResult SearchOptions() {
   std::uint32_t flags = app::Settings().SearchFlags;
   if (HasArgument(1)) {
     flags = static_cast<std::uint32_t>(IntegerArgument(Argument(1)));
-  } else if (FormHookSlots().Options == nullptr || !FormHookSlots().Options(&flags)) {
+    app::Settings().SearchFlags = flags;
+    return CommandResult::kDone;
+  }
+  if (FormHookSlots().Options == nullptr || !FormHookSlots().Options(&flags)) {
     return CommandResult::kDone;  // the dialog, cancelled
   }
   app::Settings().SearchFlags = flags;
+  (void)app::WriteSettings();  // options changed from the dialog are kept at once
   return CommandResult::kDone;
 }
 

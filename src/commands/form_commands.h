@@ -21,6 +21,11 @@ using FindalikeDialog = bool (*)(search::QueryForm* form, search::FormButton* pr
                                  std::string* text);
 void SetFindalikeDialog(FindalikeDialog dialog);
 
+// Flike without a form file: the open dialog "Open Findalike Dialog" for text files; false when
+// cancelled. Installed by the shell.
+using FormFileChooser = bool (*)(std::string* path);
+void SetFormFileChooser(FormFileChooser chooser);
+
 // What a search button of the form does before the form may close: Widen, Narrow and Exclude
 // need a non-empty hit list (message 465); the rows are saved as "Last$"; the search text is
 // built (message 535 when empty). True, with the text, when the form closes.
@@ -40,8 +45,9 @@ void DeleteNamedForms(std::span<const std::string> names);
 // Replaces the active database's hit list with the search's (on every open database with
 // `all_databases`), the old list going as a search command's does. The one place form searches
 // reach the hit list.
+// *retry (when given) says whether a search that found nothing was answered with Retry.
 [[nodiscard]] CommandResult RunFormSearch(search::FormButton button, bool all_databases,
-                                          const std::string& text);
+                                          const std::string& text, bool* retry = nullptr);
 
 // The Search dialog ("Search"): builds a clause from a field, an operator phrase and a value
 // (search_phrases.h) for a search command of `mode` (seams.h: kModeFind ...). Returns the text,

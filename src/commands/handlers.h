@@ -77,7 +77,6 @@ CommandResult FileImport();
 CommandResult FileExport();
 CommandResult FilePrint();
 CommandResult FilePassword();
-CommandResult FileOptions();
 CommandResult FileExit();
 CommandResult FileInfo();
 CommandResult File1();

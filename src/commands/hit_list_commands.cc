@@ -12,6 +12,7 @@
 #include "commands/dispatcher.h"
 #include "commands/hit_list_handlers.h"
 #include "commands/hit_list_ops.h"
+#include "commands/options_commands.h"
 #include "commands/shell_state.h"
 #include "platform/file.h"
 #include "platform/terminal.h"
@@ -231,13 +232,19 @@ CommandResult HitListLoad() {
 
 CommandResult HitListOptions() {
   // The dialog sets the five option bits; its arguments take its place. Without them the dialog
-  // would ask: in batch mode it is cancelled.
-  if (!HasArgument(1)) return CommandResult::kDone;
+  // asks: in batch mode it is cancelled.
   constexpr std::uint32_t kOptionBits =
       search::kViewStackAutomatically | search::kViewWrapAtEitherEnd |
       search::kViewMergeByNarrowing | search::kViewNoKeptHitList | search::kViewNoAllRecords;
-  const auto bits = static_cast<std::uint32_t>(IntegerArgument(Argument(1)));
   std::uint32_t& flags = app::Settings().ViewFlags;
+  if (!HasArgument(1)) {
+    std::uint32_t asked = flags;
+    if (!AskHitListOptions(&asked)) return CommandResult::kDone;
+    flags = (flags & ~kOptionBits) | (asked & kOptionBits);
+    (void)app::WriteSettings();  // a failed write has been logged
+    return CommandResult::kDone;
+  }
+  const auto bits = static_cast<std::uint32_t>(IntegerArgument(Argument(1)));
   flags = (flags & ~kOptionBits) | (bits & kOptionBits);
   return CommandResult::kDone;
 }

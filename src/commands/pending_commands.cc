@@ -60,7 +60,6 @@ CommandResult FileImport() { return File(seam::FileCommandKind::kImport); }
 CommandResult FileExport() { return File(seam::FileCommandKind::kExport); }
 CommandResult FilePrint() { return File(seam::FileCommandKind::kPrint); }
 CommandResult FilePassword() { return File(seam::FileCommandKind::kPassword); }
-CommandResult FileOptions() { return File(seam::FileCommandKind::kOptions); }
 CommandResult FileExit() { return File(seam::FileCommandKind::kExit); }
 CommandResult FileInfo() { return File(seam::FileCommandKind::kInfo); }
 CommandResult File1() { return File(seam::FileCommandKind::kRecent1); }

@@ -84,6 +84,9 @@ struct SearchRequest {
   // record numbers).
   bool HasQuery = false;
   std::string Query;
+  // When set, a search on one database that finds nothing may be answered with Retry (message
+  // 421); *Retry then says so, for the form that gave the query to open again.
+  bool* Retry = nullptr;
 };
 [[nodiscard]] CommandResult RunSearch(const SearchRequest& request);
 

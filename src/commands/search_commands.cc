@@ -5,8 +5,10 @@
 
 #include "app/activity_log.h"
 #include "app/settings.h"
+#include "commands/form_commands.h"
 #include "commands/hit_list_ops.h"
 #include "commands/seams.h"
+#include "commands/shell_state.h"
 #include "commands/workspace.h"
 #include "definitions/data_type.h"
 #include "definitions/definition_set.h"
@@ -23,6 +25,9 @@
 
 namespace commands {
 namespace {
+
+// The longest list of record numbers the prompt takes.
+constexpr std::size_t kMaxRecordNumbersText = 255;
 
 std::string_view& SynonymSlot() {
   static std::string_view list;
@@ -133,7 +138,7 @@ search::SearchContext SearchContextFor(storage::Database* db,
 }
 
 bool SearchDatabase(storage::Database* db, search::Connective command, std::string_view text,
-                    search::SearchOutcome* outcome, search::NoHitsChoice no_hits) {
+                    search::SearchOutcome* outcome, search::NoHitsChoice no_hits, bool* retry) {
   if (db == nullptr || storage::IsClosed(*db)) return false;
   storage::RememberSearchText(text);
   std::vector<search::SearchFieldType> field_types;
@@ -141,7 +146,7 @@ bool SearchDatabase(storage::Database* db, search::Connective command, std::stri
   const bool automatic = StackAutomatically();
   const bool pushed = search::PushHitList(db->Hits, automatic, &db->HitStack);
   const search::SearchOutcome result =
-      search::RunSearchCommand(context, command, text, nullptr, no_hits);
+      search::RunSearchCommand(context, command, text, retry, no_hits);
   // Without hits the search itself gave the old list back (or kept the empty one as told): the
   // stacked copy has served either way.
   if (pushed && !(result == search::SearchOutcome::kHits && automatic)) {
@@ -154,16 +159,15 @@ bool SearchDatabase(storage::Database* db, search::Connective command, std::stri
   return searched;
 }
 
-namespace seam {
+namespace {
 
-CommandResult RunSearch(const SearchRequest& request) {
+CommandResult RunSearchOnce(const seam::SearchRequest& request, bool* retry) {
   std::vector<storage::Database*> targets;
   if (request.AllDatabases) {
     for (const auto& db : commands::OpenDatabases()) targets.push_back(db.get());
   } else if (storage::Database* db = commands::ActiveDatabase()) {
     targets.push_back(db);
   }
-  // Without a query the search dialog would ask for one; in batch mode it is cancelled.
   if (targets.empty() || !request.HasQuery) return CommandResult::kFailed;
   bool ok = true;
   for (storage::Database* db : targets) {
@@ -173,10 +177,40 @@ CommandResult RunSearch(const SearchRequest& request) {
     if (request.RecordNumbers) {
       RecordNumberSearch(db, request.Mode, request.Query);
     } else {
-      ok = SearchDatabase(db, ConnectiveOf(request.Mode), request.Query) && ok;
+      // Retry is offered for a search on one database only: on several, the dialog would ask
+      // again in the middle of the run.
+      ok = SearchDatabase(db, ConnectiveOf(request.Mode), request.Query, nullptr,
+                          search::NoHitsChoice::kAsk, targets.size() == 1 ? retry : nullptr) &&
+           ok;
     }
   }
   return ok ? CommandResult::kDone : CommandResult::kFailed;
+}
+
+}  // namespace
+
+namespace seam {
+
+CommandResult RunSearch(const SearchRequest& given) {
+  SearchRequest request = given;
+  // Without a query the search dialog of the mode asks (the Recno forms: the record numbers'
+  // prompt); in batch mode it is cancelled. A search from the dialog that finds nothing may ask
+  // for the dialog again (Retry).
+  const bool asks = !request.HasQuery;
+  for (;;) {
+    if (asks && commands::ActiveDatabase() != nullptr) {
+      request.Query.clear();
+      request.HasQuery =
+          request.RecordNumbers
+              ? Hooks().AskText != nullptr && Hooks().AskText(TextPrompt::kRecordNumbers,
+                                                              kMaxRecordNumbersText, &request.Query)
+              : AskSearchText(request.Mode, &request.Query);
+      request.HasQuery = request.HasQuery && !request.Query.empty();
+    }
+    bool retry = false;
+    const CommandResult result = RunSearchOnce(request, asks ? &retry : request.Retry);
+    if (!retry) return result;
+  }
 }
 
 }  // namespace seam

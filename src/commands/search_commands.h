@@ -25,9 +25,11 @@ void SetSynonymList(std::string_view list);
 // database. The list it replaces is stacked while it runs and stays on the stack afterwards only
 // when the search left hits and Stack Automatically is on. False when nothing was searched (no
 // text, or no list to narrow). *outcome (when given) receives what the search did; `no_hits` says
-// whether a search without hits asks to return to the previous list.
+// whether a search without hits asks to return to the previous list. *retry (when given) says
+// whether the user answered that question with Retry.
 [[nodiscard]] bool SearchDatabase(storage::Database* db, search::Connective command,
                                   std::string_view text, search::SearchOutcome* outcome = nullptr,
-                                  search::NoHitsChoice no_hits = search::NoHitsChoice::kAsk);
+                                  search::NoHitsChoice no_hits = search::NoHitsChoice::kAsk,
+                                  bool* retry = nullptr);
 
 }  // namespace commands

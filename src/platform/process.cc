@@ -57,6 +57,8 @@ bool RunProgram(std::string_view program, const std::vector<std::string>& args) 
 
 bool OpenDocument(std::string_view path) { return StartProgram("xdg-open", {std::string(path)}); }
 
+bool OpenLink(std::string_view link) { return RunProgram("xdg-open", {std::string(link)}); }
+
 std::string TextEditor() {
   if (auto visual = GetEnvironment("VISUAL"); visual && !visual->empty()) return *visual;
   if (auto editor = GetEnvironment("EDITOR"); editor && !editor->empty()) return *editor;

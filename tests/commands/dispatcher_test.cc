@@ -18,6 +18,15 @@ namespace {
 using testing::CommandTest;
 using testing::Recorded;
 
+// A command whose capability has not arrived yet (one that a command line can name); empty once
+// every command is built.
+std::string UnbuiltCommand() {
+  for (const CommandRow& row : CommandTable()) {
+    if ((row.Flags & kNotBuiltYet) != 0 && row.Name != "FileExit$") return std::string(row.Name);
+  }
+  return {};
+}
+
 std::string Message(unsigned number, std::initializer_list<app::MessageArg> args = {}) {
   return app::FormatMessage(number, args);
 }
@@ -219,12 +228,14 @@ TEST_F(CommandTest, MessageBoxTakesTheWindowSystemsStyles) {
 }
 
 TEST_F(CommandTest, CommandsOfUnbuiltCapabilitiesFailWithoutAWord) {
-  EXPECT_EQ(0, RunCommandLine("Insert(a) FileOptions Insert(b)"));
+  const std::string unbuilt = UnbuiltCommand();
+  if (unbuilt.empty()) GTEST_SKIP() << "every command is built";
+  EXPECT_EQ(0, RunCommandLine("Insert(a) " + unbuilt + " Insert(b)"));
   EXPECT_EQ(std::vector<std::string>{"a"}, Recorded().Typed);
   EXPECT_TRUE(Messages().empty());
   EXPECT_TRUE(AnyCommandFailed());
   EXPECT_EQ(FailureKind::kNotBuilt, LastCommandFailure().Kind);
-  EXPECT_EQ("FileOptions", LastCommandFailure().Command);
+  EXPECT_EQ(unbuilt, LastCommandFailure().Command);
 
   // Every row marked so behaves the same, whatever its handler.
   for (const CommandRow& row : CommandTable()) {
@@ -240,9 +251,12 @@ TEST_F(CommandTest, CommandsOfUnbuiltCapabilitiesFailWithoutAWord) {
 }
 
 TEST_F(CommandTest, FailureInsideANestedLineIsTheOneReported) {
-  EXPECT_EQ(0, RunCommandLine("IfStatus(0x40000, \"FileOptions(x)\", \"\")"));
-  EXPECT_EQ(FailureKind::kNotBuilt, LastCommandFailure().Kind);
-  EXPECT_EQ("FileOptions", LastCommandFailure().Command);
+  const std::string unbuilt = UnbuiltCommand();
+  if (!unbuilt.empty()) {
+    EXPECT_EQ(0, RunCommandLine("IfStatus(0x40000, \"" + unbuilt + "(x)\", \"\")"));
+    EXPECT_EQ(FailureKind::kNotBuilt, LastCommandFailure().Kind);
+    EXPECT_EQ(unbuilt, LastCommandFailure().Command);
+  }
   ClearCommandFailures();
   EXPECT_FALSE(AnyCommandFailed());
   EXPECT_EQ(0, RunCommandLine("Insert(a) Repeat(2, b) Bogus"));

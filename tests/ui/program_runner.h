@@ -48,7 +48,8 @@ struct ProgramHome {
   // When set, no file of the run may grow past this many bytes: a full disk, for real. The
   // program sees the write fail (SIGXFSZ is ignored), as it would on a full disk.
   std::optional<rlim_t> FileSizeLimit;
-  std::vector<std::string> ExtraEnv;  // NAME=VALUE entries added to the environment
+  // NAME=VALUE entries added to the environment; one whose name is set above replaces it.
+  std::vector<std::string> ExtraEnv;
 
   ProgramHome() { std::filesystem::create_directories(Work); }
 
@@ -65,7 +66,11 @@ struct ProgramHome {
         "PATH=/usr/bin:/bin",
     };
     if (QWin) env.push_back("qWin=" + *QWin);
-    env.insert(env.end(), ExtraEnv.begin(), ExtraEnv.end());
+    for (const std::string& extra : ExtraEnv) {
+      const std::string name = extra.substr(0, extra.find('=') + 1);
+      std::erase_if(env, [&name](const std::string& e) { return e.starts_with(name); });
+      env.push_back(extra);
+    }
     std::vector<std::string> argv_text = {ORVALION_BINARY};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;

@@ -24,12 +24,16 @@
 #include "app/messages.h"
 #include "app/show_message.h"
 #include "commands/active_record.h"
+#include "commands/autodial_command.h"
 #include "commands/button_bar.h"
 #include "commands/command_file.h"
 #include "commands/data_exchange.h"
 #include "commands/dispatcher.h"
 #include "commands/export_command.h"
 #include "commands/field_editor.h"
+#include "commands/form_commands.h"
+#include "commands/image_commands.h"
+#include "commands/options_commands.h"
 #include "commands/shell_state.h"
 #include "commands/workspace.h"
 #include "definitions/import_record.h"
@@ -37,15 +41,20 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "storage/database_seams.h"
+#include "ui/desktop/autodial_dialog.h"
 #include "ui/desktop/bus_service.h"
 #include "ui/desktop/button_bar_widget.h"
 #include "ui/desktop/code_page_text.h"
 #include "ui/desktop/editor_hooks.h"
 #include "ui/desktop/find_dialog.h"
+#include "ui/desktop/form_dialog.h"
+#include "ui/desktop/image_viewer.h"
 #include "ui/desktop/main_window.h"
 #include "ui/desktop/message_box.h"
+#include "ui/desktop/options_dialogs.h"
 #include "ui/desktop/progress_window.h"
 #include "ui/desktop/search_box.h"
+#include "ui/desktop/search_dialog.h"
 #include "ui/desktop/single_instance.h"
 #include "ui/desktop/view_options_dialog.h"
 #include "values/case_table.h"
@@ -301,6 +310,24 @@ void InstallHooks(MainWindow* frame) {
   storage::SetActivateOpenDatabaseHook(ActivateOpenDatabase);
   storage::SetScanProgressHook(
       [](unsigned percent) { return ReportProgress(app::FormatMessage(kMsgScanning, {percent})); });
+  // The search dialogs, the options dialogs, the image viewer and the dialling prompt.
+  commands::SetSearchDialog(AskSearchDialog);
+  commands::SetFindalikeDialog(AskFindalike);
+  commands::SetFormFileChooser(ChooseFormFile);
+  commands::SetSearchOptionsDialog(AskSearchOptions);
+  commands::SetHitListOptionsDialog(AskHitListOptions);
+  commands::SetFileOptionsDialog(AskFileOptions);
+  commands::SetPictureChooser(ChoosePicture);
+  commands::SetAutodialDialog(AskAutodialNumber);
+  commands::SetImageViewerHook([](const commands::ImageView& view) {
+    if (g_frame == nullptr) return;
+    ShowImageView(
+        view,
+        [](std::string_view line) {
+          if (g_frame != nullptr) g_frame->RunLine(line);
+        },
+        g_frame);
+  });
   static EscapeWatch* watch = nullptr;
   if (watch == nullptr && qApp != nullptr) {
     watch = new EscapeWatch;
@@ -322,6 +349,16 @@ void RemoveHooks() {
   RemoveEditorHooks();
   commands::SetModifyButtonDialog(nullptr);
   commands::SetPickButtonSlot(nullptr);
+  commands::SetSearchDialog(nullptr);
+  commands::SetFindalikeDialog(nullptr);
+  commands::SetFormFileChooser(nullptr);
+  commands::SetSearchOptionsDialog(nullptr);
+  commands::SetHitListOptionsDialog(nullptr);
+  commands::SetFileOptionsDialog(nullptr);
+  commands::SetPictureChooser(nullptr);
+  commands::SetAutodialDialog(nullptr);
+  commands::SetImageViewerHook(nullptr);
+  commands::ShownImage() = commands::ImageView();
   commands::ResetShell();
 }
 
@@ -360,9 +397,12 @@ int RunDesktop(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvalion"));
   QApplication::setWindowIcon(ProgramIcon());
-  // The screenshot option belongs to this program only; the rest is the common command line.
+  // The screenshot options belong to this program only; the rest is the common command line.
   std::string screenshot;
   std::string preview_format;  // with --screenshot: the print preview through this format
+  std::string search_shot;  // --screenshot-search FILE FIELD VALUE: the Search dialog
+  QString search_field;
+  QString search_value;
   std::vector<const char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--screenshot" && i + 1 < argc) {
@@ -371,6 +411,13 @@ int RunDesktop(int argc, char** argv) {
     }
     if (std::string_view(argv[i]) == "--screenshot-preview" && i + 1 < argc) {
       preview_format = argv[++i];
+      continue;
+    }
+    if (std::string_view(argv[i]) == "--screenshot-search" && i + 3 < argc) {
+      search_shot = argv[++i];
+      search_field = QString::fromLocal8Bit(argv[++i]);
+      search_value = QString::fromLocal8Bit(argv[++i]);
+      screenshot = search_shot;
       continue;
     }
     args.push_back(argv[i]);
@@ -427,7 +474,14 @@ int RunDesktop(int argc, char** argv) {
     }
     frame->RunLine(line);
   }
-  if (!screenshot.empty()) {
+  if (!search_shot.empty()) {
+    QTimer::singleShot(500, frame.get(), [&frame, search_shot, search_field, search_value] {
+      if (!GrabSearchDialog(QString::fromStdString(search_shot), search_field, search_value)) {
+        std::fprintf(stderr, "orvalion-desktop: cannot draw the Search dialog\n");
+      }
+      frame->close();
+    });
+  } else if (!screenshot.empty()) {
     // The picture shows the overview of the hits beside the record.
     if (QAction* overview = frame->MenuAction(kIdOverview)) overview->trigger();
     QTimer::singleShot(500, frame.get(), [&frame, screenshot] {

@@ -225,6 +225,10 @@ void MainWindow::BuildMenus() {
     words->setText(tr("Hit &Words"));
     words->setObjectName(QStringLiteral("showHitWords"));
     view->addAction(words);
+    // The picture of the current Graphic field.
+    QAction* picture = view->addAction(tr("&Picture"));
+    picture->setObjectName(QStringLiteral("showPicture"));
+    connect(picture, &QAction::triggered, this, [this] { RunLine("ViewImage"); });
   }
   if (QMenu* file = menus["&File"]) AddEditorMenuItems(file, this);
   if (QMenu* layout = menus["&Layout"]) AddLayoutDesignItem(layout, [this] { Refresh(); });
@@ -324,16 +328,20 @@ bool MainWindow::RunShellItem(std::int32_t id) {
       return true;
     }
     case kIdFind:
-      (void)search_->Search("Find");
+      // With nothing typed in the search box, the search dialog asks.
+      if (!search_->Search("Find")) RunLine("Find");
       return true;
     case kIdWiden:
-      (void)search_->Search("Widen");
+      // With nothing typed in the search box, the search dialog asks.
+      if (!search_->Search("Widen")) RunLine("Widen");
       return true;
     case kIdNarrow:
-      (void)search_->Search("Narrow");
+      // With nothing typed in the search box, the search dialog asks.
+      if (!search_->Search("Narrow")) RunLine("Narrow");
       return true;
     case kIdExclude:
-      (void)search_->Search("Exclude");
+      // With nothing typed in the search box, the search dialog asks.
+      if (!search_->Search("Exclude")) RunLine("Exclude");
       return true;
     default:
       break;

@@ -28,6 +28,7 @@ constexpr MenuRow kMenus[] = {
     {"&File", "&Reindex", 1007, kChange},
     {"&File", "Pass&word...", 1011, kDb},
     {"&File", "&Information", 1014, kDb},
+    {"&File", "&Options...", 1012, 0},
     {"&File", "", 0, 0},
     {"&File", "&1 Recent", 1020, 0},
     {"&File", "&2 Recent", 1021, 0},
@@ -56,6 +57,7 @@ constexpr MenuRow kMenus[] = {
     {"&Edit", "Insert &Date", 1110, kEdit},
     {"&Edit", "Insert T&ime", 1111, kEdit},
     {"&Edit", "Insert Record &Number", 1113, kEdit},
+    {"&Edit", "Insert &Graphic...", 1112, kEdit},
     {"&Edit", "Insert &Vocabulary Word...", 1114, kEdit},
     {"&Edit", "Insert Pic&k List Word...", 1118, kEdit},
     {"&Edit", "Insert &Button", 1115, kEdit},
@@ -68,6 +70,9 @@ constexpr MenuRow kMenus[] = {
     {"&Search", "", 0, 0},
     {"&Search", "Find &All Records", 1208, kDb},
     {"&Search", "&List All Hits", 1206, kStatusHasHits},
+    {"&Search", "", 0, 0},
+    {"&Search", "Query by &Form...", 1251, kDb},
+    {"&Search", "Search &Options...", 1207, 0},
 
     {"&View", "&Next", 1301, kStatusHasHits},
     {"&View", "&Previous", 1302, kStatusHasHits},
@@ -79,6 +84,7 @@ constexpr MenuRow kMenus[] = {
     {"&View", "", 0, 0},
     {"&View", "Batch &Mode", 1321, kDb},
     {"&View", "Op&tions...", 1313, 0},
+    {"&View", "&Hit List Options...", 1346, 0},
 
     {"&Record", "&Create...", 1501, kChange},
     {"&Record", "Create from &Template...", 1502, kChange},
