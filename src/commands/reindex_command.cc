@@ -15,6 +15,8 @@
 namespace commands::handlers {
 namespace {
 
+constexpr unsigned kMsgReindexNeedsSoleUse = 912;
+
 // The shells show one progress display for every long run over records, the import's; its
 // cancel stops the reindex between records.
 bool ShowReindexProgress(long count) {
@@ -29,6 +31,11 @@ CommandResult Reindex() {
   if (db == nullptr || storage::IsClosed(*db)) return CommandResult::kFailed;
   if (storage::HasPassword(db->Header.Password) &&
       (db->Header.Flags & storage::kAllowChanges) == 0) {
+    return CommandResult::kFailed;
+  }
+  // Reindexing renames and replaces the files that other programs sharing the database hold open.
+  if (storage::IsShared(*db)) {
+    app::ShowMessage(app::kButtonOk, kMsgReindexNeedsSoleUse, {db->Path});
     return CommandResult::kFailed;
   }
   const bool asked = HasArgument(1) && IntegerArgument(Argument(1)) != 0;

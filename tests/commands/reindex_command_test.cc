@@ -73,5 +73,15 @@ TEST_F(ReindexCommandTest, AnsweredAtOpenItRunsWithoutAsking) {
   EXPECT_EQ((std::vector<std::uint32_t>{0, 2}), storage::ListRecordNumbers(db_));
 }
 
+TEST_F(ReindexCommandTest, SharedDatabaseIsRefused) {
+  const std::uintmax_t before = TexSize();
+  db_.Flags |= storage::kDbShared;
+  EXPECT_EQ(0, RunCommandLine("FileReindex(1)"));
+  db_.Flags &= ~storage::kDbShared;
+  ASSERT_EQ(1u, Shown().size());
+  EXPECT_NE(std::string::npos, Shown()[0].find("open it alone")) << Shown()[0];
+  EXPECT_EQ(before, TexSize());
+}
+
 }  // namespace
 }  // namespace commands
