@@ -34,6 +34,7 @@
 #include "storage/file_names.h"
 #include "storage/record_ops.h"
 #include "storage/record_seams.h"
+#include "storage/shared_locks.h"
 #include "ui/desktop/button_bar_widget.h"
 #include "ui/desktop/code_page_text.h"
 #include "ui/desktop/command_text.h"
@@ -630,6 +631,9 @@ void MainWindow::RefreshStatus() {
     if (db->Record.Present) {
       QString record = tr("Record %1").arg(db->Record.Number);
       if (!db->Record.TypeName.empty()) record += " (" + FromCodePage(db->Record.TypeName) + ")";
+      // " Locked" while another program sharing the database holds the record, " ReadOnly" when
+      // it cannot be changed here.
+      record += FromCodePage(storage::RecordAccessText(*db));
       parts << record;
       if (storage::IsModified(*db)) parts << tr("Modified");
     }
