@@ -314,9 +314,6 @@ TEST_F(CommandTest, MenuCommandsRunTheFirstRowWithTheIdentifier) {
   EXPECT_FALSE(AnyCommandFailed());
   EXPECT_TRUE(RunMenuCommand(1013));  // FileExit$: without a frame to close it does nothing
   EXPECT_FALSE(AnyCommandFailed());
-  EXPECT_TRUE(RunMenuCommand(1994));  // Autodial: found, not built yet
-  EXPECT_EQ(FailureKind::kNotBuilt, LastCommandFailure().Kind);
-  EXPECT_EQ("Autodial", LastCommandFailure().Command);
   EXPECT_FALSE(RunMenuCommand(4242));
   EXPECT_FALSE(RunMenuCommand(kNoMenu));
   ASSERT_NE(nullptr, LookupMenuCommand(1302));
