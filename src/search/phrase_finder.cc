@@ -1,11 +1,17 @@
 #include "search/phrase_finder.h"
 
+#include <cstring>
+
 #include "search/evaluate_verify.h"
 #include "search/term_key.h"
 #include "search/words.h"
 
 namespace search {
 namespace {
+
+// More spellings than this of every character of the anchor: the search by shifts is quicker
+// than a pass of memchr for each.
+constexpr std::size_t kMostSpellings = 4;
 
 bool IsWordByte(const values::CharValueTable& table, char c) {
   return values::IsWordChar(table, static_cast<unsigned char>(c));
@@ -46,6 +52,43 @@ PhraseFinder::PhraseFinder(const values::CharValueTable& table,
     }
     shifts_[c] = static_cast<std::uint8_t>(shift);
   }
+  std::size_t fewest = 256;
+  for (std::size_t i = 0; i < length; ++i) {
+    std::string spellings;
+    for (unsigned c = 0; c < 256; ++c) {
+      if (table.Values[c] == static_cast<unsigned char>(anchor_values_[i])) {
+        spellings.push_back(static_cast<char>(c));
+      }
+    }
+    if (spellings.size() < fewest) {
+      fewest = spellings.size();
+      sought_at_ = i;
+      spellings_ = std::move(spellings);
+    }
+  }
+  if (fewest > kMostSpellings) spellings_.clear();
+}
+
+bool PhraseFinder::PhraseAround(std::string_view text, std::size_t at) const {
+  const std::size_t length = anchor_values_.size();
+  const auto* values = table_.Values.data();
+  for (std::size_t k = 0; k < length; ++k) {
+    if (values[static_cast<unsigned char>(text[at + k])] !=
+        static_cast<unsigned char>(anchor_values_[k])) {
+      return false;
+    }
+  }
+  // The anchor must be a whole word, not part of a longer one.
+  if (at > 0 && IsWordByte(table_, text[at - 1])) return false;
+  if (at + length < text.size() && IsWordByte(table_, text[at + length])) return false;
+  // Back over the words before the anchor to where the phrase would begin.
+  std::size_t start = at;
+  for (std::size_t before = 0; before < anchor_; ++before) {
+    while (start > 0 && !IsWordByte(table_, text[start - 1])) --start;
+    if (start == 0) return false;
+    while (start > 0 && IsWordByte(table_, text[start - 1])) --start;
+  }
+  return PhraseFrom(text, start);
 }
 
 bool PhraseFinder::PhraseFrom(std::string_view text, std::size_t start) const {
@@ -65,30 +108,29 @@ bool PhraseFinder::Holds(std::string_view text) const {
     return FieldHoldsPhrase(table_, text, phrase_);
   }
   const std::size_t length = anchor_values_.size();
+  if (text.size() < length) return false;
+  if (!spellings_.empty()) {
+    const char* data = text.data();
+    const std::size_t last = text.size() - length + sought_at_;  // the last place worth a look
+    for (const char spelling : spellings_) {
+      for (std::size_t from = sought_at_; from <= last;) {
+        const void* found = std::memchr(data + from, spelling, last + 1 - from);
+        if (found == nullptr) break;
+        const auto place = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        if (PhraseAround(text, place - sought_at_)) return true;
+        from = place + 1;
+      }
+    }
+    return false;
+  }
   const auto* values = table_.Values.data();
-  const auto* wanted = reinterpret_cast<const unsigned char*>(anchor_values_.data());
-  const auto last = wanted[length - 1];
+  const auto last = static_cast<unsigned char>(anchor_values_[length - 1]);
   for (std::size_t i = 0; i + length <= text.size();
        i += shifts_[static_cast<unsigned char>(text[i + length - 1])]) {
-    if (values[static_cast<unsigned char>(text[i + length - 1])] != last) continue;
-    std::size_t k = 0;
-    while (k + 1 < length && values[static_cast<unsigned char>(text[i + k])] == wanted[k]) ++k;
-    if (k + 1 < length) continue;
-    // The anchor must be a whole word, not part of a longer one.
-    if (i > 0 && IsWordByte(table_, text[i - 1])) continue;
-    if (i + length < text.size() && IsWordByte(table_, text[i + length])) continue;
-    // Back over the words before the anchor to where the phrase would begin.
-    std::size_t start = i;
-    bool room = true;
-    for (std::size_t before = 0; before < anchor_ && room; ++before) {
-      while (start > 0 && !IsWordByte(table_, text[start - 1])) --start;
-      if (start == 0) {
-        room = false;
-        break;
-      }
-      while (start > 0 && IsWordByte(table_, text[start - 1])) --start;
+    if (values[static_cast<unsigned char>(text[i + length - 1])] == last &&
+        PhraseAround(text, i)) {
+      return true;
     }
-    if (room && PhraseFrom(text, start)) return true;
   }
   return false;
 }

@@ -31,6 +31,8 @@ class PhraseFinder {
 
  private:
   [[nodiscard]] bool PhraseFrom(std::string_view text, std::size_t start) const;
+  // Whether the anchor stands whole at `at` and the phrase around it.
+  [[nodiscard]] bool PhraseAround(std::string_view text, std::size_t at) const;
 
   const values::CharValueTable& table_;
   std::span<const std::string> phrase_;
@@ -39,6 +41,11 @@ class PhraseFinder {
   // How far the anchor may move on when the text byte under its last character is this one (a
   // search over character values in the manner of Horspool's).
   std::array<std::uint8_t, 256> shifts_{};
+  // When one character of the anchor has few spellings (bytes of its value), each is looked for
+  // with memchr, which passes over text many bytes at a time: the anchor's character at
+  // `sought_at_`, spelt as each byte of `spellings_`. Empty: the search by shifts.
+  std::size_t sought_at_ = 0;
+  std::string spellings_;
 };
 
 // Whether a search word can anchor a phrase: a plain word (no "*" or quote, only word
