@@ -12,82 +12,47 @@
 namespace search {
 namespace {
 
-// File layout (numbers little-endian): the magic, the word count, then each word's key body as
-// a length byte and its bytes.
-constexpr std::string_view kMagic = "OrvVcb01";
-constexpr std::size_t kCountSize = 4;
+// File layout (numbers little-endian): the magic, the byte count n of Bodies, then Bodies and
+// Values, n bytes each. A program maps the file and searches it where it lies.
+constexpr std::string_view kMagic = "OrvVcb02";
+constexpr std::size_t kSizeBytes = 4;
+constexpr std::size_t kHeaderSize = kMagic.size() + kSizeBytes;
 constexpr auto kWordSeparator = static_cast<char>(values::kSeparator);
-
-// The file layout (numbers little-endian): the magic, the word count, then each word as a length
-// byte and its bytes. With each length byte in place of the separator before its word, the
-// words region is Bodies but for the final separator, which makes reading it one pass.
-constexpr std::size_t kHeaderSize = kMagic.size() + kCountSize;
-
-// Values from Bodies, separators aside (the caller puts them in by place).
-void TranslateBodies(const values::CharValueTable& table, Vocabulary* words) {
-  words->Values.resize(words->Bodies.size());
-  const auto* from = reinterpret_cast<const unsigned char*>(words->Bodies.data());
-  char* to = words->Values.data();
-  for (std::size_t i = 0; i < words->Bodies.size(); ++i) {
-    to[i] = static_cast<char>(table.Values[from[i]]);
-  }
-}
 
 bool ReadVocabularyFile(const Index& index, Vocabulary* words) {
   const std::string path = VocabularyPath(index);
   std::array<std::uint64_t, 4> stamp{};
-  std::string bytes;
-  if (!platform::FileIdentity(path, &stamp) || !platform::ReadWholeFile(path, &bytes)) {
+  platform::File file;
+  if (!platform::FileIdentity(path, &stamp) ||
+      !platform::OpenFile(path, platform::Access::kRead, platform::Share::kAll, &file) ||
+      !words->Mapped.Map(file)) {
     return false;
   }
-  if (bytes.size() < kHeaderSize || bytes.compare(0, kMagic.size(), kMagic) != 0) return false;
-  std::uint32_t count = 0;
-  for (std::size_t i = 0; i < kCountSize; ++i) {
-    count |= std::uint32_t{static_cast<unsigned char>(bytes[kMagic.size() + i])} << (8 * i);
+  const std::span<const std::uint8_t> bytes = words->Mapped.Bytes();
+  const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (all.size() < kHeaderSize || all.substr(0, kMagic.size()) != kMagic) return false;
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < kSizeBytes; ++i) {
+    size |= std::size_t{static_cast<unsigned char>(all[kMagic.size() + i])} << (8 * i);
   }
-  // One pass: each length byte becomes the separator before its word, in Bodies and in Values.
-  std::string& bodies = words->Bodies;
-  bodies = std::move(bytes);
-  std::string& spelt = words->Values;
-  spelt.resize(bodies.size() - kHeaderSize + 1);
-  const auto* table = index.Values.Values.data();
-  bool bad = false;
-  std::size_t at = kHeaderSize;
-  for (std::uint32_t n = 0; n < count; ++n) {
-    if (at >= bodies.size()) return false;
-    const std::size_t length = static_cast<unsigned char>(bodies[at]);
-    if (length == 0 || length > bodies.size() - at - 1) return false;
-    bodies[at] = kWordSeparator;
-    char* to = spelt.data() + (at - kHeaderSize);
-    *to++ = kWordSeparator;
-    for (std::size_t i = 1; i <= length; ++i) {
-      const std::uint8_t value = table[static_cast<unsigned char>(bodies[at + i])];
-      // A character of value kSeparator is no word character and would end its word early.
-      bad |= value == values::kSeparator;
-      *to++ = static_cast<char>(value);
-    }
-    at += length + 1;
+  if (size == 0 || all.size() != kHeaderSize + 2 * size) return false;
+  words->Bodies = all.substr(kHeaderSize, size);
+  words->Values = all.substr(kHeaderSize + size, size);
+  // A search steps from a match to the separators on either side: they must be there.
+  if (words->Values.front() != kWordSeparator || words->Values.back() != kWordSeparator) {
+    return false;
   }
-  if (bad || at != bodies.size()) return false;
-  bodies.erase(0, kHeaderSize);
-  bodies.push_back(kWordSeparator);
-  spelt.back() = kWordSeparator;
   words->FileStamp = stamp;
   return true;
 }
 
 void WriteVocabularyFile(Index* index, Vocabulary* words) {
   std::string bytes(kMagic);
-  const auto count = static_cast<std::uint32_t>(
-      std::count(words->Values.begin(), words->Values.end(), kWordSeparator) - 1);
-  for (std::size_t i = 0; i < kCountSize; ++i) bytes.push_back(static_cast<char>(count >> (8 * i)));
-  std::size_t start = 1;
-  while (start < words->Values.size()) {
-    const std::size_t end = words->Values.find(kWordSeparator, start);
-    bytes.push_back(static_cast<char>(end - start));
-    bytes.append(words->Bodies, start, end - start);
-    start = end + 1;
-  }
+  const std::size_t size = words->Bodies.size();
+  if (size >> (8 * kSizeBytes) != 0) return;
+  for (std::size_t i = 0; i < kSizeBytes; ++i) bytes.push_back(static_cast<char>(size >> (8 * i)));
+  bytes.append(words->Bodies);
+  bytes.append(words->Values);
   const std::string path = VocabularyPath(*index);
   // A file that cannot be written (a folder without write access) only costs the next program
   // the walk again.
@@ -123,8 +88,10 @@ std::string VocabularyPath(const Index& index) {
 }
 
 bool BuildVocabulary(Index* index, Vocabulary* words) {
-  words->Bodies.assign(1, kWordSeparator);
-  std::vector<std::size_t> ends;
+  std::string& bodies = words->BuiltBodies;
+  std::string& spelt = words->BuiltValues;
+  bodies.assign(1, kWordSeparator);
+  spelt.assign(1, kWordSeparator);
   IndexEntry entry;
   std::string previous;
   int r = First(index, values::kKindText, &entry);
@@ -135,15 +102,17 @@ bool BuildVocabulary(Index* index, Vocabulary* words) {
     }
     const std::string_view body = KeyBody(entry.Key);
     if (body.empty()) continue;
-    words->Bodies.append(body);
-    ends.push_back(words->Bodies.size());
-    words->Bodies.push_back(kWordSeparator);
+    bodies.append(body);
+    bodies.push_back(kWordSeparator);
+    for (const char c : body) {
+      spelt.push_back(static_cast<char>(index->Values.Values[static_cast<unsigned char>(c)]));
+    }
+    // By place: the separator byte of Bodies may also be a word character.
+    spelt.push_back(kWordSeparator);
     previous = entry.Key;
   }
-  TranslateBodies(index->Values, words);
-  // By place: the separator byte of Bodies may also be a word character.
-  words->Values[0] = kWordSeparator;
-  for (const std::size_t end : ends) words->Values[end] = kWordSeparator;
+  words->Bodies = bodies;
+  words->Values = spelt;
   words->Generation = index->TermGeneration;
   return r == kIndexEnd || r == kIndexNotFound;
 }
@@ -176,14 +145,14 @@ std::vector<std::string_view> MatchingWords(const Vocabulary& words,
   }
   if (ends_with) wanted.push_back(kWordSeparator);
   std::vector<std::string_view> found;
-  const std::string_view all(words.Values);
+  const std::string_view all = words.Values;
   std::size_t from = 0;
   while (true) {
     const std::size_t at = all.find(wanted, from);
     if (at == std::string_view::npos) break;
     const std::size_t start = all.rfind(kWordSeparator, at) + 1;
     const std::size_t end = all.find(kWordSeparator, at + (ends_with ? wanted.size() - 1 : 0));
-    found.push_back(std::string_view(words.Bodies).substr(start, end - start));
+    found.push_back(words.Bodies.substr(start, end - start));
     // On to the next word: a word holding the part twice is listed once.
     from = end;
   }

@@ -2,7 +2,7 @@
 // and the same word under several field codes, are one word), so that suffix ("*ing") and infix
 // ("*ght*") searches find their words in a compact list instead of walking every key of the term
 // file. It is kept in memory with the index and in a file of its own beside the term file
-// (extension "vcb"), read by the next program that opens the database.
+// (extension "vcb"), which the next program that opens the database maps as it is.
 //
 // Words only ever need to be added to it: a word whose last term has gone stays listed, and its
 // search finds no term, which costs a seek and nothing else. So whatever adds a term to the
@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_view.h"
 #include "search/index_files.h"
 
 namespace search {
@@ -26,9 +27,13 @@ struct Vocabulary {
   // Each word as one of its keys spells it, in key order, each after a separator byte, with one
   // separator at the end; and the same with every character replaced by its value, where the
   // separators are kSeparator, a value no word character has. A suffix is found as its values
-  // followed by kSeparator, and a word's place in Values is its place in Bodies.
-  std::string Bodies;
-  std::string Values;
+  // followed by kSeparator, and a word's place in Values is its place in Bodies. Both view either
+  // the strings below (a vocabulary built here) or the mapped file.
+  std::string_view Bodies;
+  std::string_view Values;
+  std::string BuiltBodies;
+  std::string BuiltValues;
+  platform::FileView Mapped;
   // The file it was read from or written to (device, inode, size, modification time): another
   // program that adds a term removes the file, and the one held in memory then is stale.
   std::array<std::uint64_t, 4> FileStamp{};

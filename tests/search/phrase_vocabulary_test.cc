@@ -176,8 +176,10 @@ TEST(Vocabulary, UnreadableFileIsRebuilt) {
   const IndexPaths paths = db.Idx.Paths;
   IndexOptions options;
   options.Values = db.Values;
-  for (const std::string& bytes : {std::string("OrvVcb01\x05"), std::string("garbage"),
-                                  std::string("OrvVcb01\x01\0\0\0\x09walk", 17)}) {
+  // Cut short, not ours, a word list without its separators, and one longer than it says.
+  for (const std::string& bytes :
+       {std::string("OrvVcb02\x05"), std::string("garbage"),
+        std::string("OrvVcb02\x02\0\0\0abcd", 16), std::string("OrvVcb02\x01\0\0\0ab\xff", 15)}) {
     CloseIndex(&db.Idx);
     ASSERT_TRUE(platform::WriteWholeFile(path, bytes));
     ASSERT_TRUE(OpenIndex(paths, options, &db.Idx));
