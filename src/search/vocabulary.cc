@@ -12,11 +12,25 @@
 namespace search {
 namespace {
 
-// File layout (numbers little-endian): the magic, the byte count n of Bodies, then Bodies and
-// Values, n bytes each. A program maps the file and searches it where it lies.
+// File layout (numbers little-endian): the magic, the device and inode of the term file it was
+// made for (8 bytes each: a term file copied or moved in from elsewhere is another file, whose
+// vocabulary this is not), the byte count n of Bodies, then Bodies and Values, n bytes each. A
+// program maps the file and searches it where it lies.
 constexpr std::string_view kMagic = "OrvVcb02";
+constexpr std::size_t kTermFileBytes = 16;
 constexpr std::size_t kSizeBytes = 4;
-constexpr std::size_t kHeaderSize = kMagic.size() + kSizeBytes;
+constexpr std::size_t kHeaderSize = kMagic.size() + kTermFileBytes + kSizeBytes;
+
+// The device and inode of the term file, as the file stores them.
+bool TermFileBytes(const Index& index, std::string* bytes) {
+  std::array<std::uint64_t, 4> identity{};
+  if (!platform::FileIdentity(index.Paths.Term, &identity)) return false;
+  bytes->clear();
+  for (std::size_t n = 0; n < 2; ++n) {
+    for (std::size_t i = 0; i < 8; ++i) bytes->push_back(static_cast<char>(identity[n] >> (8 * i)));
+  }
+  return true;
+}
 constexpr auto kWordSeparator = static_cast<char>(values::kSeparator);
 
 bool ReadVocabularyFile(const Index& index, Vocabulary* words) {
@@ -31,9 +45,15 @@ bool ReadVocabularyFile(const Index& index, Vocabulary* words) {
   const std::span<const std::uint8_t> bytes = words->Mapped.Bytes();
   const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (all.size() < kHeaderSize || all.substr(0, kMagic.size()) != kMagic) return false;
+  std::string term_file;
+  if (!TermFileBytes(index, &term_file) ||
+      all.substr(kMagic.size(), kTermFileBytes) != term_file) {
+    return false;
+  }
   std::size_t size = 0;
   for (std::size_t i = 0; i < kSizeBytes; ++i) {
-    size |= std::size_t{static_cast<unsigned char>(all[kMagic.size() + i])} << (8 * i);
+    size |= std::size_t{static_cast<unsigned char>(all[kMagic.size() + kTermFileBytes + i])}
+            << (8 * i);
   }
   if (size == 0 || all.size() != kHeaderSize + 2 * size) return false;
   words->Bodies = all.substr(kHeaderSize, size);
@@ -48,8 +68,10 @@ bool ReadVocabularyFile(const Index& index, Vocabulary* words) {
 
 void WriteVocabularyFile(Index* index, Vocabulary* words) {
   std::string bytes(kMagic);
+  std::string term_file;
   const std::size_t size = words->Bodies.size();
-  if (size >> (8 * kSizeBytes) != 0) return;
+  if (size >> (8 * kSizeBytes) != 0 || !TermFileBytes(*index, &term_file)) return;
+  bytes.append(term_file);
   for (std::size_t i = 0; i < kSizeBytes; ++i) bytes.push_back(static_cast<char>(size >> (8 * i)));
   bytes.append(words->Bodies);
   bytes.append(words->Values);

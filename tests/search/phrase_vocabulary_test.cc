@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -176,16 +177,33 @@ TEST(Vocabulary, UnreadableFileIsRebuilt) {
   const IndexPaths paths = db.Idx.Paths;
   IndexOptions options;
   options.Values = db.Values;
-  // Cut short, not ours, a word list without its separators, and one longer than it says.
+  // The term file it was made for, as it stores it.
+  std::array<std::uint64_t, 4> identity{};
+  ASSERT_TRUE(platform::FileIdentity(paths.Term, &identity));
+  std::string term_file;
+  for (std::size_t n = 0; n < 2; ++n) {
+    for (std::size_t i = 0; i < 8; ++i) term_file.push_back(static_cast<char>(identity[n] >> (8 * i)));
+  }
+  const std::string other_file(16, '\x7f');
+  // Cut short, not ours, a word list without its separators, one longer than it says, and a
+  // good one made for another term file.
   for (const std::string& bytes :
        {std::string("OrvVcb02\x05"), std::string("garbage"),
-        std::string("OrvVcb02\x02\0\0\0abcd", 16), std::string("OrvVcb02\x01\0\0\0ab\xff", 15)}) {
+        "OrvVcb02" + term_file + std::string("\x02\0\0\0abcd", 8),
+        "OrvVcb02" + term_file + std::string("\x01\0\0\0ab\xff", 7),
+        "OrvVcb02" + other_file + std::string("\x06\0\0\0\xffwalk\xff\xffwalk\xff", 16)}) {
     CloseIndex(&db.Idx);
     ASSERT_TRUE(platform::WriteWholeFile(path, bytes));
     ASSERT_TRUE(OpenIndex(paths, options, &db.Idx));
     EXPECT_EQ((Hits{0}), db.Search("*king"));
     EXPECT_EQ((Hits{0}), db.Search("*alk*"));
   }
+  // A database made anew under the same name does not take the vocabulary of the old one.
+  db.Add({{kBody, "stalking"}});
+  EXPECT_EQ((Hits{0, 1}), db.Search("*king"));
+  CloseIndex(&db.Idx);
+  ASSERT_TRUE(CreateIndex(paths, options, &db.Idx));
+  EXPECT_FALSE(platform::FileExists(path));
 }
 
 }  // namespace
