@@ -90,13 +90,18 @@ timed() {
 }
 
 # Queries: label, ours, FTS5 MATCH text, Xapian query text. Ours and FTS5 both print each hit's
-# number and title; quest only counts (-m 0), as printing would show whole documents.
+# number and title; quest only counts (-m 0), as printing would show whole documents. Suffix and
+# infix searches have no FTS5 or Xapian form: their other columns show "—".
 queries=(
   "phrase \`one of the\`|one of the|\"one of the\"|\"one of the\""
   "word \`used\`|used|used|used"
   "prefix \`pro*\`|pro*|pro*|pro*"
   "\`light [and] dark\`|light [and] dark|light AND dark|light AND dark"
   "one-letter prefix \`s*\`|s*|s*|s*"
+  "suffix \`*ing\`|*ing||"
+  "infix \`*ght*\`|*ght*||"
+  "suffix \`*ology\`|*ology||"
+  "infix \`*gram*\`|*gram*||"
 )
 
 declare -A T M S H
@@ -140,6 +145,7 @@ EOF
       timed "$work/out" "$program" --batch "@$home" "$dir/ours/bench.tex" "$ours"
       echo "$WALL" >>"$work/times.ours"
       H[ours]=$(grep -c . "$work/out" || true)
+      [ -n "$fts" ] || continue
       timed "$work/out" sqlite3 "$dir/fts5/docs.db" "SELECT rowid, title FROM docs WHERE docs MATCH '${fts//\'/\'\'}';"
       echo "$WALL" >>"$work/times.fts5"
       H[fts5]=$(grep -c . "$work/out" || true)
@@ -153,6 +159,10 @@ EOF
       T[$engine]=$(median <"$work/times.$engine")
     done
     ms() { awk -v s="$1" 'BEGIN {printf "%.1f ms", s * 1000}'; }
+    if [ -z "$fts" ]; then
+      rows+=("$label ($name; hits: ours ${H[ours]:-?})|$(ms "${T[ours]}")|—|—|—")
+      continue
+    fi
     rows+=("$label ($name; hits: ours ${H[ours]:-?}, FTS5 ${H[fts5]:-?})|$(ms "${T[ours]}")|$(ms "${T[fts5]}")|$(ms "${T[xapian]}")|$(awk -v a="${T[ours]}" -v b="${T[fts5]}" 'BEGIN {printf "%.2f×", a / b}')")
   done
 done

@@ -346,8 +346,13 @@ bool LoadSettingsFile(std::string_view path, platform::Profile* profile) {
 }
 
 bool SaveSettingsFile(std::string_view path, const platform::Profile& profile) {
-  const std::string text = platform::FormatProfile(profile);
-  return platform::WriteWholeFile(path, platform::CodePageToUtf8(text, FileCodePage(profile)));
+  const std::string bytes =
+      platform::CodePageToUtf8(platform::FormatProfile(profile), FileCodePage(profile));
+  // Every run saves the settings at its end; a file that already holds them is left alone, so
+  // that a short run (a search from the command line) does not wait for the disk.
+  std::string held;
+  if (platform::ReadWholeFile(path, &held) && held == bytes) return true;
+  return platform::WriteWholeFile(path, bytes);
 }
 
 void ApplySettingsProfile(const platform::Profile& profile, SettingsData* settings) {

@@ -1,6 +1,7 @@
 #include "commands/search_commands.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "app/activity_log.h"
@@ -19,7 +20,9 @@
 #include "storage/record_buffer.h"
 #include "storage/record_codec.h"
 #include "storage/record_expression.h"
+#include "storage/mac_roman.h"
 #include "storage/record_io.h"
+#include "storage/record_reader.h"
 #include "storage/record_ops.h"
 #include "storage/shared_locks.h"
 
@@ -35,23 +38,30 @@ std::string_view& SynonymSlot() {
 }
 
 // Verification reads the stored record: scrambled fields come back as typed, value fields as
-// their keys, which is what the search compares.
-bool ReadForSearch(const storage::Database& db, std::uint32_t number,
-                   std::vector<search::VerifyField>* fields) {
+// their keys, which is what the search compares. The strings of *fields are reused from one
+// record to the next.
+bool ReadForSearch(const storage::Database& db, storage::RecordReader* reader,
+                   std::uint32_t number, std::vector<search::VerifyField>* fields) {
   const std::uint32_t offset = storage::LookupRecordOffset(db, number);
   if (offset == storage::kNone) return false;
-  storage::RecordBuffer buffer;
-  if (!storage::ReadRecordAt(db.Tex, offset, &buffer)) return false;
-  storage::DecodeOptions options;
-  options.Macintosh = storage::IsMacintoshHeader(db.Header);
-  options.KeepValueKeys = true;
-  storage::StoredRecord record;
-  if (!storage::DecodeRecord(storage::RecordBytes(buffer), options, &record)) return false;
-  fields->clear();
-  for (storage::StoredField& field : record.Fields) {
-    fields->push_back({field.TypeCode, field.DataType, std::move(field.Text)});
-  }
-  return true;
+  std::span<const std::uint8_t> block;
+  if (!reader->Read(offset, &block)) return false;
+  const bool macintosh = storage::IsMacintoshHeader(db.Header);
+  std::size_t used = 0;
+  const bool read = storage::ForEachFieldEntry(block, macintosh, [&](const storage::FieldEntry& entry) {
+    if (used == fields->size()) fields->emplace_back();
+    search::VerifyField& field = (*fields)[used++];
+    field.Code = entry.TypeCode;
+    field.DataTypeWord = entry.DataType;
+    field.Text.assign(entry.Data);
+    if (entry.Scrambled) {
+      storage::ScrambleField(std::span<std::uint8_t>(
+          reinterpret_cast<std::uint8_t*>(field.Text.data()), field.Text.size()));
+    }
+    if (macintosh && storage::StoresText(entry.DataType)) storage::MacRomanToCp1252(&field.Text);
+  });
+  fields->resize(used);
+  return read;
 }
 
 search::Connective ConnectiveOf(char mode) {
@@ -126,8 +136,13 @@ search::SearchContext SearchContextFor(storage::Database* db,
   context.Query.SearchFlags = app::Settings().SearchFlags;
   context.Query.Synonyms = SynonymSlot();
   context.LiveRecords = [db] { return storage::ListRecordNumbers(*db); };
-  context.ReadRecord = [db](std::uint32_t number, std::vector<search::VerifyField>* fields) {
-    return ReadForSearch(*db, number, fields);
+  const storage::RecordReading reading = storage::IsShared(*db)     ? storage::RecordReading::kAfresh
+                                         : storage::IsReadOnly(*db) ? storage::RecordReading::kWindows
+                                                                    : storage::RecordReading::kView;
+  auto reader = std::make_shared<storage::RecordReader>(db->Tex, reading);
+  context.ReadRecord = [db, reader](std::uint32_t number,
+                                    std::vector<search::VerifyField>* fields) {
+    return ReadForSearch(*db, reader.get(), number, fields);
   };
   // Shared mode: the index is open only under its lock; elsewhere these do nothing.
   context.LockIndex = [db] {

@@ -62,6 +62,16 @@ bool PathSize(std::string_view path, std::uint64_t* size) {
   return true;
 }
 
+bool FileIdentity(std::string_view path, std::array<std::uint64_t, 4>* identity) {
+  struct stat st = {};
+  if (::stat(Os(path).c_str(), &st) != 0) return false;
+  *identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+               static_cast<std::uint64_t>(st.st_size),
+               static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
+                   static_cast<std::uint64_t>(st.st_mtim.tv_nsec)};
+  return true;
+}
+
 bool CopyFile(std::string_view from, std::string_view to) {
   std::string bytes;
   if (!ReadWholeFile(from, &bytes)) return false;

@@ -1,6 +1,7 @@
 // File-system operations by path, and the directories the system uses on Linux.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@ namespace platform {
 [[nodiscard]] bool FileExists(std::string_view path);       // a regular file
 [[nodiscard]] bool DirectoryExists(std::string_view path);
 [[nodiscard]] bool PathSize(std::string_view path, std::uint64_t* size);
+// Device, inode, size and modification time (nanoseconds): a file replaced or rewritten since
+// shows another identity.
+[[nodiscard]] bool FileIdentity(std::string_view path, std::array<std::uint64_t, 4>* identity);
 
 // Copies a file, overwriting an existing target; the target is written through a temporary name.
 [[nodiscard]] bool CopyFile(std::string_view from, std::string_view to);

@@ -29,15 +29,22 @@ bool RefuseStopwords(SearchContext& context, const SearchClause& clause) {
 }
 
 // Records holding every word of `words` that is not a stopword (nor a lone "*"); empty when no
-// word is left to decide.
-std::vector<std::uint32_t> Candidates(SearchContext& context, const SearchClause& clause) {
+// word is left to decide. *rarest: the index of the word in the fewest records.
+std::vector<std::uint32_t> Candidates(SearchContext& context, const SearchClause& clause,
+                                      std::size_t* rarest = nullptr) {
   std::vector<std::uint32_t> candidates;
   bool first = true;
-  for (const std::string& word : clause.Words) {
+  std::size_t fewest = static_cast<std::size_t>(-1);
+  for (std::size_t w = 0; w < clause.Words.size(); ++w) {
+    const std::string& word = clause.Words[w];
     if (word == "*" || IsStopwordWord(context, word)) continue;
     std::vector<std::uint32_t> records;
     TakeWordTerms(context, clause, word, &records);
     NormaliseRecords(&records);
+    if (rarest != nullptr && records.size() < fewest) {
+      fewest = records.size();
+      *rarest = w;
+    }
     if (first) {
       candidates = std::move(records);
       first = false;
@@ -99,11 +106,12 @@ std::vector<std::uint32_t> ClauseRecords(SearchContext& context, const SearchCla
       break;
   }
   if (clause.Words.size() == 1) return OneWordRecords(context, clause);
-  records = Candidates(context, clause);
+  std::size_t rarest = kNoAnchor;
+  records = Candidates(context, clause, &rarest);
   if (records.empty()) return records;
   return VerifyRecords(context, clause, records,
                        IsExact(clause.Op) ? VerifyTest::kExact : VerifyTest::kPhrase,
-                       OnCancel::kKeepCandidates);
+                       OnCancel::kKeepCandidates, rarest);
 }
 
 void EvaluateClause(SearchContext& context, const SearchClause& clause) {

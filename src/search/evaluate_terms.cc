@@ -10,6 +10,7 @@
 #include "search/phonetic.h"
 #include "search/stopwords.h"
 #include "search/term_key.h"
+#include "search/vocabulary.h"
 #include "values/value_key.h"
 
 namespace search {
@@ -110,6 +111,59 @@ void TakePlainWord(SearchContext& context, const SearchClause& clause, std::stri
       [](std::string_view) { return true; }, records);
 }
 
+// Fewer matching words than the term file's blocks by this factor are sought one by one.
+constexpr std::size_t kWordsPerBlockRead = 4;
+
+// Suffix and infix words of the text table through the vocabulary: the terms of each word found
+// there are taken as a plain word's are (under every code, or the clause's code alone). A few
+// words are each sought in the term file; many are met on one walk through the table, which
+// reads each block once where seeking words spread over the table would read a block for each.
+// False when the vocabulary cannot serve, and the caller scans the table.
+bool TakeVocabularyWords(SearchContext& context, const SearchClause& clause, std::string_view part,
+                         bool ends_with, std::vector<std::uint32_t>* records) {
+  if (clause.IndexType != values::kKindText || part.empty()) return false;
+  const values::CharValueTable& values = Table(context);
+  for (const char c : part) {
+    if (!values::IsWordChar(values, static_cast<unsigned char>(c))) return false;
+  }
+  const Vocabulary* words = CurrentVocabulary(context.Idx);
+  if (words == nullptr) return false;
+  const int table = clause.IndexType;
+  std::vector<std::string> keys;
+  for (const std::string_view body : MatchingWords(*words, values, part, ends_with)) {
+    keys.push_back(SearchKey(body));
+  }
+  std::uint32_t count = 0;
+  bool more = true;
+  if (keys.size() * kWordsPerBlockRead < context.Idx->Terms.BlockCount) {
+    for (const std::string& key : keys) {
+      WalkFrom(
+          context, clause, key,
+          [&](std::string_view term) {
+            if (!more || CompareSameWord(values, table, term, key) != 0) return false;
+            more = ScanStep(context, table, &count, term);
+            return true;
+          },
+          [](std::string_view) { return true; }, records);
+      if (!more) break;
+    }
+    return true;
+  }
+  std::size_t next = 0;
+  IndexEntry entry;
+  for (int r = First(context.Idx, table, &entry); r == kIndexFound && next < keys.size() && more;
+       r = Next(context.Idx, table, &entry)) {
+    int order = -1;
+    while (next < keys.size() &&
+           (order = CompareSameWord(values, table, keys[next], entry.Key)) < 0) {
+      ++next;
+    }
+    if (order == 0 && CodeCounts(clause, entry.Key)) TakeTerm(context, clause, entry, records);
+    more = ScanStep(context, table, &count, entry.Key);
+  }
+  return true;
+}
+
 void TakeSoundsLike(SearchContext& context, const SearchClause& clause, std::string_view word,
                     std::vector<std::uint32_t>* records) {
   std::string body;
@@ -181,6 +235,10 @@ void TakeWordTerms(SearchContext& context, const SearchClause& clause, std::stri
     const std::string key = SearchKey(part);
     const KeyMatch match =
         second == std::string_view::npos ? KeyMatch::kEndsWith : KeyMatch::kContains;
+    if (TakeVocabularyWords(context, clause, KeyBody(key), match == KeyMatch::kEndsWith,
+                            records)) {
+      return;
+    }
     ScanTable(
         context, clause,
         [&](std::string_view term) { return KeyMatches(values, table, match, key, term, false); },

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/messages.h"
+#include "search/phrase_finder.h"
 #include "search/record_terms.h"
 #include "search/words.h"
 #include "values/value_key.h"
@@ -70,10 +71,10 @@ bool FieldCounts(const SearchClause& clause, const VerifyField& field) {
 }
 
 bool FieldPasses(const values::CharValueTable& table, const SearchClause& clause,
-                 const VerifyField& field, VerifyTest test) {
+                 const PhraseFinder& phrase, const VerifyField& field, VerifyTest test) {
   switch (test) {
     case VerifyTest::kPhrase:
-      return FieldHoldsPhrase(table, field.Text, clause.Words);
+      return phrase.Holds(field.Text);
     case VerifyTest::kExact:
       return FieldMatchesExactly(table, field.Text, clause.Words);
     case VerifyTest::kProximity:
@@ -167,8 +168,9 @@ bool FieldIsEmpty(const values::CharValueTable& table, int index_type, std::stri
 
 std::vector<std::uint32_t> VerifyRecords(SearchContext& context, const SearchClause& clause,
                                          std::span<const std::uint32_t> candidates, VerifyTest test,
-                                         OnCancel on_cancel) {
+                                         OnCancel on_cancel, std::size_t rarest) {
   const values::CharValueTable& table = *context.Query.Values;
+  const PhraseFinder phrase(table, clause.Words, rarest);
   std::vector<std::uint32_t> kept;
   std::vector<VerifyField> fields;
   for (std::size_t n = 0; n < candidates.size(); ++n) {
@@ -176,11 +178,10 @@ std::vector<std::uint32_t> VerifyRecords(SearchContext& context, const SearchCla
       if (on_cancel == OnCancel::kKeepCandidates) return {candidates.begin(), candidates.end()};
       return kept;
     }
-    fields.clear();
     if (!context.ReadRecord || !context.ReadRecord(candidates[n], &fields)) continue;
     const std::size_t examined = std::min(fields.size(), kMaxVerifiedFields);
     for (std::size_t f = 0; f < examined; ++f) {
-      if (FieldCounts(clause, fields[f]) && FieldPasses(table, clause, fields[f], test)) {
+      if (FieldCounts(clause, fields[f]) && FieldPasses(table, clause, phrase, fields[f], test)) {
         kept.push_back(candidates[n]);
         break;
       }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "search/evaluate_context.h"
+#include "search/phrase_finder.h"
 #include "search/query_clause.h"
 #include "values/char_value_table.h"
 
@@ -33,7 +34,8 @@ struct FieldWord {
                                      std::string_view word);
 
 // The phrase test: the words follow one another somewhere in the text (stopwords are not
-// skipped). The exact test: the text holds exactly these words, separators aside.
+// skipped), decided by cutting every word of the text (PhraseFinder gives the same answer
+// faster). The exact test: the text holds exactly these words, separators aside.
 [[nodiscard]] bool FieldHoldsPhrase(const values::CharValueTable& table, std::string_view text,
                                     std::span<const std::string> phrase);
 [[nodiscard]] bool FieldMatchesExactly(const values::CharValueTable& table, std::string_view text,
@@ -58,11 +60,13 @@ enum class OnCancel { kKeepCandidates, kKeepPassed };
 
 // Reads each candidate (ascending) and keeps those with a text field (of the clause's field type
 // when restricted) that passes the test, among the record's first kMaxVerifiedFields fields.
-// Message 454 every kProgressStep records.
+// Message 454 every kProgressStep records. `rarest`: the index of the clause word found in the
+// fewest records, which a phrase looks for first (kNoAnchor when not known).
 [[nodiscard]] std::vector<std::uint32_t> VerifyRecords(SearchContext& context,
                                                        const SearchClause& clause,
                                                        std::span<const std::uint32_t> candidates,
-                                                       VerifyTest test, OnCancel on_cancel);
+                                                       VerifyTest test, OnCancel on_cancel,
+                                                       std::size_t rarest = kNoAnchor);
 
 // The live records with an empty field of the clause's field type (or, with only an index type
 // named, of that index type). Message 454 for every record; a cancel keeps what was found.

@@ -7,9 +7,11 @@
 #include "app/messages.h"
 #include "app/settings.h"
 #include "app/show_message.h"
+#include "platform/paths.h"
 #include "search/index_bytes.h"
 #include "search/index_diagnostics.h"
 #include "search/index_keys.h"
+#include "search/vocabulary.h"
 
 namespace search {
 namespace {
@@ -219,6 +221,8 @@ bool CreateIndex(const IndexPaths& paths, const IndexOptions& options, Index* in
     return false;
   }
   ResetCache(&created.Cache, kDefaultCacheSlots, block_size);
+  // A vocabulary left by an earlier database of the same name would list words of no term here.
+  (void)platform::DeleteFile(VocabularyPath(created));
   *index = std::move(created);
   return true;
 }
@@ -264,6 +268,7 @@ bool CloseIndex(Index* index) {
   index->Occurrences.Scanned = false;
   index->Occurrences.Pages = OccurrencePages{};
   ClearTails(&index->Occurrences.Tails);
+  index->Words.reset();
   return ok;
 }
 

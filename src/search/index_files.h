@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "values/char_value_table.h"
 
 namespace search {
+
+struct Vocabulary;
 
 inline constexpr int kMaxIndexTables = 8;
 inline constexpr std::size_t kTermHeaderSize = 18;      // what FlushIndex rewrites
@@ -88,6 +91,11 @@ struct Index {
   BlockCache Cache;
   values::CharValueTable Values;
   IndexStats Stats;
+  // The vocabulary of suffix and infix searches (search/vocabulary.h): terms added since open,
+  // whether its file may still stand beside the term file, and the one held in memory.
+  std::uint64_t TermGeneration = 0;
+  bool VocabularyFileMayExist = true;
+  std::shared_ptr<const Vocabulary> Words;
 };
 
 // The three index file names of a database: its path with the extension replaced by those of

@@ -14,6 +14,7 @@
 #include "search/index_diagnostics.h"
 #include "search/index_keys.h"
 #include "search/index_walk.h"
+#include "search/vocabulary.h"
 
 namespace search {
 namespace {
@@ -163,6 +164,7 @@ int InsertKey(Index* index, int table, std::string_view key, std::uint32_t value
     if (KeyFits(bytes, key.size())) {
       InsertEntry(bytes, at, key, value);
       MarkDirty(&index->Cache, slot);
+      NoteTermAdded(index);
       t.Cursor = IndexCursor{DirectoryIndex(PrefixCode(index->Values, table, key), t.Depth), block,
                              static_cast<std::uint16_t>(at)};
       return kIndexFound;

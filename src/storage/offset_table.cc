@@ -54,6 +54,7 @@ bool WalkFile(const platform::File& rot, std::uint64_t first, Visit visit) {
 bool LoadBlocks(Database* db) {
   db->Offsets.Blocks.clear();
   db->Offsets.FreeHint = 0;
+  db->Offsets.SameAsFile = false;
   std::array<std::uint8_t, kBlockBytes> bytes{};
   for (std::uint32_t k = 0; k < kMaxOffsetBlocks; ++k) {
     std::size_t got = 0;
@@ -62,8 +63,11 @@ bool LoadBlocks(Database* db) {
     std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), std::uint8_t{0});
     std::vector<std::uint32_t>& block = db->Offsets.Blocks.emplace_back(kOffsetBlockEntries, 0);
     for (std::uint32_t i = 0; i < kOffsetBlockEntries; ++i) block[i] = Load32(&bytes[i * 4]);
-    if (got < kBlockBytes) break;
+    if (got < kBlockBytes) return true;
   }
+  std::uint64_t size = 0;
+  db->Offsets.SameAsFile =
+      platform::FileSize(db->Rot, &size) && size == db->Offsets.Blocks.size() * kBlockBytes;
   return true;
 }
 
@@ -107,6 +111,7 @@ bool SetRecordOffset(Database* db, std::uint32_t number, std::uint32_t offset) {
     std::uint32_t* entry = MemoryEntry(db, number);
     if (entry == nullptr) return false;
     *entry = offset;
+    db->Offsets.SameAsFile = false;
     if (offset == 0 && number < db->Offsets.FreeHint) db->Offsets.FreeHint = number;
     WriteThrough(*db, number, offset);
     return true;
@@ -121,6 +126,7 @@ bool ClearRecordNumber(Database* db, std::uint32_t number) {
 std::uint32_t AllocateRecordNumber(Database* db, std::uint32_t offset) {
   if (IsClosed(*db) || offset == 0) return kNone;
   if (InMemory(*db)) {
+    db->Offsets.SameAsFile = false;
     // The hint spares a walk over the full blocks at the start of the table on every new record.
     std::vector<std::vector<std::uint32_t>>& blocks = db->Offsets.Blocks;
     const std::uint32_t hint = db->Offsets.FreeHint;
@@ -242,6 +248,7 @@ bool CreateOffsetTable(Database* db) {
   db->Offsets.Direct = IsReadOnly(*db) || IsShared(*db);
   db->Offsets.Blocks.clear();
   db->Offsets.FreeHint = 0;
+  db->Offsets.SameAsFile = false;
   if (!db->Offsets.Direct) db->Offsets.Blocks.emplace_back(kOffsetBlockEntries, 0);
   return true;
 }
@@ -266,6 +273,7 @@ bool OpenOffsetTable(Database* db) {
 
 bool WriteBackOffsetTable(Database* db) {
   if (IsClosed(*db) || !platform::IsOpen(db->Rot) || db->Offsets.Direct) return true;
+  if (db->Offsets.SameAsFile) return true;
   std::array<std::uint8_t, kBlockBytes> bytes{};
   for (std::size_t k = 0; k < db->Offsets.Blocks.size(); ++k) {
     for (std::uint32_t i = 0; i < kOffsetBlockEntries; ++i) {

@@ -1,0 +1,184 @@
+#include "search/vocabulary.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/file.h"
+#include "platform/paths.h"
+#include "search/index_cursor.h"
+#include "search/index_keys.h"
+#include "values/value_key.h"
+
+namespace search {
+namespace {
+
+// File layout (numbers little-endian): the magic, the device and inode of the term file it was
+// made for (8 bytes each: a term file copied or moved in from elsewhere is another file, whose
+// vocabulary this is not), the byte count n of Bodies, then Bodies and Values, n bytes each. A
+// program maps the file and searches it where it lies.
+constexpr std::string_view kMagic = "OrvVcb02";
+constexpr std::size_t kTermFileBytes = 16;
+constexpr std::size_t kSizeBytes = 4;
+constexpr std::size_t kHeaderSize = kMagic.size() + kTermFileBytes + kSizeBytes;
+
+// The device and inode of the term file, as the file stores them.
+bool TermFileBytes(const Index& index, std::string* bytes) {
+  std::array<std::uint64_t, 4> identity{};
+  if (!platform::FileIdentity(index.Paths.Term, &identity)) return false;
+  bytes->clear();
+  for (std::size_t n = 0; n < 2; ++n) {
+    for (std::size_t i = 0; i < 8; ++i) bytes->push_back(static_cast<char>(identity[n] >> (8 * i)));
+  }
+  return true;
+}
+constexpr auto kWordSeparator = static_cast<char>(values::kSeparator);
+
+bool ReadVocabularyFile(const Index& index, Vocabulary* words) {
+  const std::string path = VocabularyPath(index);
+  std::array<std::uint64_t, 4> stamp{};
+  platform::File file;
+  if (!platform::FileIdentity(path, &stamp) ||
+      !platform::OpenFile(path, platform::Access::kRead, platform::Share::kAll, &file) ||
+      !words->Mapped.Map(file)) {
+    return false;
+  }
+  const std::span<const std::uint8_t> bytes = words->Mapped.Bytes();
+  const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (all.size() < kHeaderSize || all.substr(0, kMagic.size()) != kMagic) return false;
+  std::string term_file;
+  if (!TermFileBytes(index, &term_file) ||
+      all.substr(kMagic.size(), kTermFileBytes) != term_file) {
+    return false;
+  }
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < kSizeBytes; ++i) {
+    size |= std::size_t{static_cast<unsigned char>(all[kMagic.size() + kTermFileBytes + i])}
+            << (8 * i);
+  }
+  if (size == 0 || all.size() != kHeaderSize + 2 * size) return false;
+  words->Bodies = all.substr(kHeaderSize, size);
+  words->Values = all.substr(kHeaderSize + size, size);
+  // A search steps from a match to the separators on either side: they must be there.
+  if (words->Values.front() != kWordSeparator || words->Values.back() != kWordSeparator) {
+    return false;
+  }
+  words->FileStamp = stamp;
+  return true;
+}
+
+void WriteVocabularyFile(Index* index, Vocabulary* words) {
+  std::string bytes(kMagic);
+  std::string term_file;
+  const std::size_t size = words->Bodies.size();
+  if (size >> (8 * kSizeBytes) != 0 || !TermFileBytes(*index, &term_file)) return;
+  bytes.append(term_file);
+  for (std::size_t i = 0; i < kSizeBytes; ++i) bytes.push_back(static_cast<char>(size >> (8 * i)));
+  bytes.append(words->Bodies);
+  bytes.append(words->Values);
+  const std::string path = VocabularyPath(*index);
+  // A file that cannot be written (a folder without write access) only costs the next program
+  // the walk again.
+  if (platform::WriteWholeFile(path, bytes)) {
+    index->VocabularyFileMayExist = true;
+    (void)platform::FileIdentity(path, &words->FileStamp);
+  }
+}
+
+bool StillCurrent(const Index& index, const Vocabulary& words) {
+  if (words.Generation != index.TermGeneration) return false;
+  // Another program adding a term removes the file: what it read or wrote must still be there.
+  std::array<std::uint64_t, 4> stamp{};
+  return platform::FileIdentity(VocabularyPath(index), &stamp) && stamp == words.FileStamp;
+}
+
+}  // namespace
+
+void NoteTermAdded(Index* index) {
+  ++index->TermGeneration;
+  if (index->VocabularyFileMayExist) {
+    index->VocabularyFileMayExist = false;
+    (void)platform::DeleteFile(VocabularyPath(*index));
+  }
+}
+
+std::string VocabularyPath(const Index& index) {
+  const std::string& term = index.Paths.Term;
+  const std::size_t dot = term.rfind('.');
+  const std::size_t slash = term.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return term + ".vcb";
+  return term.substr(0, dot) + ".vcb";
+}
+
+bool BuildVocabulary(Index* index, Vocabulary* words) {
+  std::string& bodies = words->BuiltBodies;
+  std::string& spelt = words->BuiltValues;
+  bodies.assign(1, kWordSeparator);
+  spelt.assign(1, kWordSeparator);
+  IndexEntry entry;
+  std::string previous;
+  int r = First(index, values::kKindText, &entry);
+  for (; r == kIndexFound; r = Next(index, values::kKindText, &entry)) {
+    if (!previous.empty() &&
+        CompareSameWord(index->Values, values::kKindText, previous, entry.Key) == 0) {
+      continue;
+    }
+    const std::string_view body = KeyBody(entry.Key);
+    if (body.empty()) continue;
+    bodies.append(body);
+    bodies.push_back(kWordSeparator);
+    for (const char c : body) {
+      spelt.push_back(static_cast<char>(index->Values.Values[static_cast<unsigned char>(c)]));
+    }
+    // By place: the separator byte of Bodies may also be a word character.
+    spelt.push_back(kWordSeparator);
+    previous = entry.Key;
+  }
+  words->Bodies = bodies;
+  words->Values = spelt;
+  words->Generation = index->TermGeneration;
+  return r == kIndexEnd || r == kIndexNotFound;
+}
+
+const Vocabulary* CurrentVocabulary(Index* index) {
+  if (index->Words && StillCurrent(*index, *index->Words)) return index->Words.get();
+  auto words = std::make_shared<Vocabulary>();
+  // The file is taken only while nothing was added here since the open: a term added and not
+  // yet written to the term file would otherwise be missing from a vocabulary read back.
+  if (index->TermGeneration == 0 && index->Mode != IndexMode::kShared &&
+      ReadVocabularyFile(*index, words.get())) {
+    words->Generation = index->TermGeneration;
+    index->Words = std::move(words);
+    return index->Words.get();
+  }
+  if (!BuildVocabulary(index, words.get())) return nullptr;
+  // In shared mode another program may add a term between the walk and the write, whose removal
+  // of the file would then come too early: such a vocabulary is kept for this search alone.
+  if (index->Mode == IndexMode::kNormal) WriteVocabularyFile(index, words.get());
+  index->Words = std::move(words);
+  return index->Words.get();
+}
+
+std::vector<std::string_view> MatchingWords(const Vocabulary& words,
+                                             const values::CharValueTable& table,
+                                             std::string_view part, bool ends_with) {
+  std::string wanted;
+  for (const char c : part) {
+    wanted.push_back(static_cast<char>(table.Values[static_cast<unsigned char>(c)]));
+  }
+  if (ends_with) wanted.push_back(kWordSeparator);
+  std::vector<std::string_view> found;
+  const std::string_view all = words.Values;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t at = all.find(wanted, from);
+    if (at == std::string_view::npos) break;
+    const std::size_t start = all.rfind(kWordSeparator, at) + 1;
+    const std::size_t end = all.find(kWordSeparator, at + (ends_with ? wanted.size() - 1 : 0));
+    found.push_back(words.Bodies.substr(start, end - start));
+    // On to the next word: a word holding the part twice is listed once.
+    from = end;
+  }
+  return found;
+}
+
+}  // namespace search

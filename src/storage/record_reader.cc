@@ -1,0 +1,138 @@
+#include "storage/record_reader.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/activity_log.h"
+#include "storage/byte_order.h"
+#include "storage/record_codec.h"
+#include "storage/record_format.h"
+#include "storage/record_io.h"
+
+namespace storage {
+namespace {
+
+constexpr unsigned kDiagInvalidHeader = 57;
+constexpr unsigned kDiagShortBlock = 58;
+constexpr unsigned kDiagShortHeader = 59;
+constexpr unsigned kDiagEntryTooLong = 85;
+// Large enough to hold a few dozen records of ordinary size, small enough that a read for one
+// record far from the last costs little more than reading that record alone.
+constexpr std::size_t kWindowBytes = 32 * 1024;
+
+}  // namespace
+
+RecordReader::RecordReader(const platform::File& tex, RecordReading reading)
+    : tex_(tex), reading_(reading) {}
+
+bool RecordReader::ReadFromView(std::uint64_t offset, std::span<const std::uint8_t>* block) {
+  const std::span<const std::uint8_t> bytes = view_.Bytes();
+  // What lies past the view was written after it was made: that is read from the file.
+  const auto afresh = [&] {
+    if (!ReadRecordAt(tex_, offset, &single_)) return false;
+    *block = RecordBytes(single_);
+    return true;
+  };
+  if (offset + kRecordHeaderSize > bytes.size()) return afresh();
+  const RecordHeader header = DecodeRecordHeader(
+      std::span<const std::uint8_t, kRecordHeaderSize>(bytes.data() + offset, kRecordHeaderSize));
+  if (!IsValidRecordHeader(header, offset)) {
+    app::LogDiagnostic(kDiagInvalidHeader);
+    return false;
+  }
+  const std::uint32_t length = BlockLength(header);
+  if (length > bytes.size() - offset) return afresh();
+  *block = bytes.subspan(offset, length);
+  return true;
+}
+
+bool RecordReader::Read(std::uint64_t offset, std::span<const std::uint8_t>* block) {
+  if (reading_ == RecordReading::kView) {
+    if (!view_tried_) {
+      view_tried_ = true;
+      if (!view_.Map(tex_)) reading_ = RecordReading::kWindows;
+    }
+    if (reading_ == RecordReading::kView) return ReadFromView(offset, block);
+  }
+  if (reading_ == RecordReading::kAfresh) {
+    if (!ReadRecordAt(tex_, offset, &single_)) return false;
+    *block = RecordBytes(single_);
+    return true;
+  }
+  const bool inside = offset >= window_start_ &&
+                      offset + kRecordHeaderSize <= window_start_ + window_filled_;
+  bool fresh = false;
+  if (!inside) {
+    fresh = true;
+    window_.resize(kWindowBytes);
+    std::size_t got = 0;
+    window_filled_ = 0;
+    if (!platform::ReadAt(tex_, offset, window_, &got)) got = 0;
+    window_start_ = offset;
+    window_filled_ = got;
+    if (got < kRecordHeaderSize) {
+      app::LogDiagnostic(kDiagShortHeader);
+      return false;
+    }
+  }
+  const std::size_t at = offset - window_start_;
+  const RecordHeader header = DecodeRecordHeader(
+      std::span<const std::uint8_t, kRecordHeaderSize>(window_.data() + at, kRecordHeaderSize));
+  if (!IsValidRecordHeader(header, offset)) {
+    app::LogDiagnostic(kDiagInvalidHeader);
+    return false;
+  }
+  const std::uint32_t length = BlockLength(header);
+  if (at + length <= window_filled_) {
+    *block = std::span<const std::uint8_t>(window_.data() + at, length);
+    return true;
+  }
+  if (length > kWindowBytes) {
+    if (!ReadRecordAt(tex_, offset, &single_)) return false;
+    *block = RecordBytes(single_);
+    return true;
+  }
+  if (fresh) {
+    // A window read from the block's own start ended at the end of the file.
+    app::LogDiagnostic(kDiagShortBlock);
+    return false;
+  }
+  // The block runs past the window: read a new one from its start.
+  window_filled_ = 0;
+  return Read(offset, block);
+}
+
+bool ForEachFieldEntry(std::span<const std::uint8_t> block, bool macintosh,
+                       const std::function<void(const FieldEntry&)>& visit) {
+  if (block.size() < kRecordHeaderSize) return false;
+  const RecordHeader header = DecodeRecordHeader(block.first<kRecordHeaderSize>(), macintosh);
+  const std::size_t end = std::min<std::size_t>(BlockLength(header), block.size());
+  const std::uint32_t entries = std::min<std::uint32_t>(header.Entries, kMaxEntries);
+  std::size_t pos = kRecordHeaderSize;
+  for (std::uint32_t e = 0; e < entries; ++e) {
+    if (pos + kEntryHeaderSize > end) {
+      app::LogDiagnostic(kDiagEntryTooLong);
+      break;
+    }
+    const std::uint8_t* head = block.data() + pos;
+    FieldEntry entry;
+    entry.TypeCode = Load16(head, macintosh);
+    entry.DataType = Load16(head + 2, macintosh);
+    const std::size_t length = Load16(head + 4, macintosh);
+    pos += kEntryHeaderSize;
+    if (length > end - pos) {
+      app::LogDiagnostic(kDiagEntryTooLong);
+      break;
+    }
+    entry.Data = std::string_view(reinterpret_cast<const char*>(block.data() + pos), length);
+    pos += length;
+    if (entry.TypeCode == 0) continue;
+    entry.Scrambled = (entry.DataType & kScrambledBit) != 0;
+    entry.DataType = static_cast<std::uint16_t>(entry.DataType & ~kScrambledBit);
+    if (macintosh && CodeLetter(entry.DataType) == 'G') continue;
+    visit(entry);
+  }
+  return true;
+}
+
+}  // namespace storage

@@ -1,0 +1,61 @@
+// Reading many records in one pass (a search's verification of its candidates): records are read
+// where they lie in a view of the tex file, or a window of it at a time, so that records lying
+// close together, as numbers in ascending order mostly do, cost one read of the file between them
+// instead of two each; and their fields are walked in place, without building a StoredRecord.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/file_view.h"
+#include "storage/record_buffer.h"
+
+namespace storage {
+
+// How a reader reaches the file: a view of the whole file (a database no other program may
+// write), windows (one other programs may write: a window is read at once), or each record afresh
+// (a shared database, whose records other users may write between two reads).
+enum class RecordReading { kView, kWindows, kAfresh };
+
+class RecordReader {
+ public:
+  // `tex` must outlive the reader.
+  RecordReader(const platform::File& tex, RecordReading reading);
+
+  // The block at `offset` (header included), valid until the next call. The checks and
+  // diagnostic codes are ReadRecordAt's.
+  [[nodiscard]] bool Read(std::uint64_t offset, std::span<const std::uint8_t>* block);
+
+ private:
+  [[nodiscard]] bool ReadFromView(std::uint64_t offset, std::span<const std::uint8_t>* block);
+
+  const platform::File& tex_;
+  RecordReading reading_;
+  platform::FileView view_;
+  bool view_tried_ = false;
+  std::vector<std::uint8_t> window_;
+  std::uint64_t window_start_ = 0;
+  std::size_t window_filled_ = 0;
+  RecordBuffer single_;  // a block longer than the window, or every block when not windowed
+};
+
+// One field entry of a block as stored: data still scrambled when Scrambled; DataType without
+// the scrambled bit.
+struct FieldEntry {
+  std::uint16_t TypeCode = 0;
+  std::uint16_t DataType = 0;
+  std::string_view Data;
+  bool Scrambled = false;
+};
+
+// Calls `visit` for each field entry of a block in order, as DecodeRecord walks them (the trailer
+// and, with `macintosh`, graphic fields left out; an entry reaching past the block ends the walk
+// with diagnostic 85). False when the block is shorter than a record header.
+[[nodiscard]] bool ForEachFieldEntry(std::span<const std::uint8_t> block, bool macintosh,
+                                     const std::function<void(const FieldEntry&)>& visit);
+
+}  // namespace storage
