@@ -4,6 +4,7 @@
 #include "search/index_batch.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "search/index_cursor.h"
@@ -40,7 +41,8 @@ void Rehash(IndexBatch* batch, std::size_t slots) {
   }
 }
 
-// The term of `key`, added when new.
+// The term of `key`, added when new. A slot names the key's bytes, which its term number
+// precedes: a probe that finds the key reads one place of memory besides the slot.
 std::uint32_t TermOf(IndexBatch* batch, std::string_view key) {
   if (batch->Slots.size() < 2 * (batch->Terms.size() + 1)) {
     Rehash(batch, std::max<std::size_t>(1024, batch->Slots.size() * 2));
@@ -49,14 +51,25 @@ std::uint32_t TermOf(IndexBatch* batch, std::string_view key) {
   const std::size_t mask = batch->Slots.size() - 1;
   std::size_t at = hash & mask;
   while (const std::uint64_t slot = batch->Slots[at]) {
-    const auto held = static_cast<std::uint32_t>(slot);
-    if ((slot >> 32) == hash && TypedKeyOf(*batch, batch->Terms[held - 1]) == key) return held - 1;
+    if ((slot >> 32) == hash) {
+      const std::uint32_t key_at = static_cast<std::uint32_t>(slot) - 1;
+      const char* held = batch->Keys.data() + key_at;
+      if (static_cast<unsigned char>(held[0]) + std::size_t{1} == key.size() &&
+          std::memcmp(held, key.data(), key.size()) == 0) {
+        std::uint32_t term = 0;
+        std::memcpy(&term, held - sizeof term, sizeof term);
+        return term;
+      }
+    }
     at = (at + 1) & mask;
   }
-  batch->Terms.push_back({static_cast<std::uint32_t>(batch->Keys.size()), batch->Records});
+  const auto term = static_cast<std::uint32_t>(batch->Terms.size());
+  batch->Keys.append(reinterpret_cast<const char*>(&term), sizeof term);
+  const auto key_at = static_cast<std::uint32_t>(batch->Keys.size());
   batch->Keys.append(key);
-  batch->Slots[at] = hash << 32 | batch->Terms.size();
-  return static_cast<std::uint32_t>(batch->Terms.size() - 1);
+  batch->Terms.push_back({key_at, batch->Records});
+  batch->Slots[at] = hash << 32 | (std::uint64_t{key_at} + 1);
+  return term;
 }
 
 void Clear(IndexBatch* batch) {

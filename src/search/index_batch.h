@@ -27,15 +27,15 @@ inline constexpr std::size_t kDefaultBatchBytes = std::size_t{8} << 20;
 struct IndexBatch {
   std::size_t MaxBytes = kDefaultBatchBytes;
   // The distinct typed keys gathered, byte for byte (spellings that the index takes for one term
-  // are merged at the merge): their bytes one after another in Keys.
+  // are merged at the merge): in Keys, each term's number (4 bytes) and then its key.
   struct Term {
     std::uint32_t KeyAt = 0;
     std::uint32_t First = 0;  // the first record gathered, which decides the spelling kept
   };
   std::string Keys;
   std::vector<Term> Terms;
-  // Open addressing over Terms: the key's hash in the high half, its index + 1 in the low half
-  // (0: empty), so that a probe meets another key's bytes only when the hashes agree.
+  // Open addressing: the key's hash in the high half, where its bytes are in Keys + 1 in the low
+  // half (0: empty), so that a probe meets another key's bytes only when the hashes agree.
   std::vector<std::uint64_t> Slots;
   // Each gathered (term, record) pair, in the order gathered.
   std::vector<std::uint32_t> PairTerms;
