@@ -27,8 +27,8 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "storage/record_seams.h"
-#include "support/temp_dir.h"
 #include "ui/desktop/code_page_text.h"
+#include "ui/desktop/desktop_fixture.h"
 #include "ui/desktop/desktop_shell.h"
 #include "ui/desktop/field_edit.h"
 #include "ui/desktop/main_window.h"
@@ -90,7 +90,7 @@ struct Listener {
   }
 };
 
-class DesktopBusTest : public ::testing::Test {
+class DesktopBusTest : public desktop_testing::DesktopFixture {
  protected:
   void SetUp() override {
     ASSERT_FALSE(bus_.Address().empty())
@@ -99,62 +99,17 @@ class DesktopBusTest : public ::testing::Test {
                      ? std::getenv("DBUS_SESSION_BUS_ADDRESS")
                      : "";
     setenv("DBUS_SESSION_BUS_ADDRESS", bus_.Address().c_str(), 1);
-    fs::create_directories(Work());
-    fs::create_directories(Home());
-    for (const char* name : {"Orvalion.def", "stopword.lst"}) {
-      fs::copy_file(fs::path(ORVALION_SOURCE_DIR) / "sample" / name, fs::path(Home()) / name);
-    }
-    setenv("XDG_CONFIG_HOME", dir_.File("config").c_str(), 1);
-    setenv("XDG_STATE_HOME", dir_.File("state").c_str(), 1);
-    unsetenv("qWin");
-    saved_cwd_ = platform::CurrentDirectory();
-    ASSERT_TRUE(platform::ChangeDirectory(Work()));
-    Start("");
-    const std::string books = (fs::path(ORVALION_SOURCE_DIR) / "sample" / "books.tsv").string();
-    ASSERT_EQ(1, commands::RunCommandLine("FileNew(\"" + Database() + "\")"));
-    ASSERT_EQ(1, commands::RunCommandLine("Import(8, \"" + books + "\", \"\", Book, \"\", 0)"));
+    ASSERT_NO_FATAL_FAILURE(PrepareFolders());
+    ASSERT_NO_FATAL_FAILURE(MakeSampleDatabase());
+    ASSERT_NO_FATAL_FAILURE(Start(""));
     ASSERT_EQ(1, commands::RunCommandLine("FileNew(\"" + Second() + "\") FileClose(0)"));
     Stop();
-    Start(Database());
+    ASSERT_NO_FATAL_FAILURE(Start(Database()));
   }
 
   void TearDown() override {
-    Stop();
-    (void)platform::ChangeDirectory(saved_cwd_);
+    DesktopFixture::TearDown();
     setenv("DBUS_SESSION_BUS_ADDRESS", saved_bus_.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_STATE_HOME");
-  }
-
-  static void Reset() {
-    startup::ResetStartupState();
-    commands::ResetDispatcher();
-    commands::ResetDataExchange();
-    app::ResetSettings();
-    app::LogOff();
-    values::SelectCaseTables(1252);
-    platform::SetSystemCodePage(1252);
-  }
-
-  void Start(const std::string& database) {
-    Reset();
-    ui::ProgramOptions options;
-    options.HasHome = true;
-    options.Home = Home();
-    options.Database = database;
-    startup::StartReport report;
-    frame_ = desktop::StartDesktop(options, &report);
-    ASSERT_NE(frame_, nullptr);
-    frame_->show();
-  }
-
-  void Stop() {
-    if (frame_ != nullptr) {
-      frame_->close();
-      frame_.reset();
-    }
-    desktop::RemoveHooks();
-    Reset();
   }
 
   // Runs a program and waits for it with the shell's loop running.
@@ -186,18 +141,10 @@ class DesktopBusTest : public ::testing::Test {
     return Run(QStringLiteral("busctl"), args);
   }
 
-  std::string Work() const { return dir_.File("work"); }
-  std::string Home() const { return dir_.File("home"); }
-  std::string Database() const { return dir_.File("work/sample.tex"); }
   std::string Second() const { return dir_.File("work/second.tex"); }
 
-  static storage::Database* Db() { return commands::ActiveDatabase(); }
-
-  testing_support::TempDir dir_;
   ui_testing::PrivateBus bus_;
   std::string saved_bus_;
-  std::string saved_cwd_;
-  std::unique_ptr<desktop::MainWindow> frame_;
 };
 
 TEST_F(DesktopBusTest, ClientsReadTheShownRecordAndRunCommandLinesInTheShell) {

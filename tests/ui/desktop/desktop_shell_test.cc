@@ -44,8 +44,8 @@
 #include "storage/header.h"
 #include "storage/offset_table.h"
 #include "storage/record_seams.h"
-#include "support/temp_dir.h"
 #include "ui/desktop/code_page_text.h"
+#include "ui/desktop/desktop_fixture.h"
 #include "ui/desktop/field_edit.h"
 #include "ui/desktop/main_window.h"
 #include "ui/desktop/record_view.h"
@@ -59,11 +59,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kSampleRecords = 300;
 
-// The owner of the watches of the running case: a case that fails leaves none behind.
-QObject*& Watches() {
-  static QObject* watches = nullptr;
-  return watches;
-}
+using desktop_testing::Watches;
 
 // Runs `act` on the modal widget of type T once one is up, polling from the event loop (so it
 // also runs inside a dialog's own loop); `act` returns false to be asked again later.
@@ -101,96 +97,15 @@ void AnswerMessage(std::uint32_t bit, QString* text) {
   });
 }
 
-class DesktopTest : public ::testing::Test {
+class DesktopTest : public desktop_testing::DesktopFixture {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(dir_.Path.empty());
-    fs::create_directories(Work());
-    fs::create_directories(Home());
-    for (const char* name : {"Orvalion.def", "stopword.lst"}) {
-      fs::copy_file(fs::path(ORVALION_SOURCE_DIR) / "sample" / name, fs::path(Home()) / name);
-    }
-    setenv("XDG_CONFIG_HOME", dir_.File("config").c_str(), 1);
-    setenv("XDG_STATE_HOME", dir_.File("state").c_str(), 1);
-    unsetenv("qWin");
-    saved_cwd_ = platform::CurrentDirectory();
-    ASSERT_TRUE(platform::ChangeDirectory(Work()));
-    Watches() = new QObject;
-    MakeSampleDatabase();
-    Start(Database());
-  }
-
-  void TearDown() override {
-    delete Watches();
-    Watches() = nullptr;
-    Stop();
-    (void)platform::ChangeDirectory(saved_cwd_);
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_STATE_HOME");
-  }
-
-  static void Reset() {
-    startup::ResetStartupState();
-    commands::ResetDispatcher();
-    app::ResetSettings();
-    app::LogOff();
-    values::SelectCaseTables(1252);
-    platform::SetSystemCodePage(1252);
-  }
-
-  // Starts the shell as `orvalion-desktop @HOME DATABASE` does and waits for its frame.
-  void Start(const std::string& database) {
-    Reset();
-    ui::ProgramOptions options;
-    options.HasHome = true;
-    options.Home = Home();
-    options.Database = database;
-    startup::StartReport report;
-    frame_ = desktop::StartDesktop(options, &report);
-    ASSERT_NE(frame_, nullptr);
-    frame_->show();
-    Activate();
-  }
-
-  // The frame becomes the active window again, as the window system makes it when a dialog
-  // closes (the offscreen platform leaves no window active then).
+  // The frame is the active window, as tests that type into it need.
   void Activate() {
-    frame_->activateWindow();
-    if (!QTest::qWaitForWindowActive(frame_.get(), 200))
-      QApplication::setActiveWindow(frame_.get());
+    DesktopFixture::Activate();
     ASSERT_TRUE(frame_->isActiveWindow());
   }
 
-  // Closes the frame as the user does, which shuts the program down.
-  void Stop() {
-    if (frame_ != nullptr) {
-      frame_->close();
-      frame_.reset();
-    }
-    desktop::RemoveHooks();
-    Reset();
-  }
-
-  void MakeSampleDatabase() {
-    Start("");
-    ASSERT_EQ(1, commands::RunCommandLine("FileNew(\"" + Database() + "\")"));
-    ASSERT_EQ(1, commands::RunCommandLine(ImportLine()));
-    Stop();
-  }
-
-  static std::string BooksPath() {
-    return (fs::path(ORVALION_SOURCE_DIR) / "sample" / "books.tsv").string();
-  }
-  static std::string ImportLine() {
-    return "Import(8, \"" + BooksPath() + "\", \"\", Book, \"\", 0)";
-  }
-
-  std::string Work() const { return dir_.File("work"); }
-  std::string Home() const { return dir_.File("home"); }
-  std::string Database() const { return dir_.File("work/sample.tex"); }
-
-  static storage::Database* Db() { return commands::ActiveDatabase(); }
-  static const search::HitList& Hits() { return *storage::RecordHitList(*Db()); }
+  static std::string BooksPath() { return desktop_testing::SampleFile("books.tsv").string(); }
 
   desktop::RecordView* View() const { return frame_->ActiveView(); }
   QLineEdit* QueryEdit() const { return frame_->Search()->Query()->lineEdit(); }
@@ -227,10 +142,6 @@ class DesktopTest : public ::testing::Test {
                 View()->Field(i)->toPlainText());
     }
   }
-
-  testing_support::TempDir dir_;
-  std::string saved_cwd_;
-  std::unique_ptr<desktop::MainWindow> frame_;
 };
 
 TEST_F(DesktopTest, OpensTheDatabaseOfTheCommandLine) {

@@ -37,7 +37,7 @@
 #include "platform/paths.h"
 #include "search/query_form.h"
 #include "storage/record_seams.h"
-#include "support/temp_dir.h"
+#include "ui/desktop/desktop_fixture.h"
 #include "ui/desktop/desktop_shell.h"
 #include "ui/desktop/field_edit.h"
 #include "ui/desktop/image_viewer.h"
@@ -75,10 +75,7 @@ void WriteFile(const fs::path& path, std::string_view text) {
   out << text;
 }
 
-QObject*& Watches() {
-  static QObject* watches = nullptr;
-  return watches;
-}
+using desktop_testing::Watches;
 
 // Runs `act` on the modal dialog named `name` once it is up, from the event loop (so also inside
 // another dialog's loop); `act` returns false to be asked again later.
@@ -140,86 +137,29 @@ void ClickOk(QDialog* dialog) {
   QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
 }
 
-class DialogsTest : public ::testing::Test {
+class DialogsTest : public desktop_testing::DesktopFixture {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(dir_.Path.empty());
-    fs::create_directories(Work());
-    fs::create_directories(Home());
+    saved_path_ = getenv("PATH") != nullptr ? getenv("PATH") : "";
+    DesktopFixture::SetUp();
+  }
+
+  void TearDown() override {
+    DesktopFixture::TearDown();
+    setenv("PATH", saved_path_.c_str(), 1);
+  }
+
+  // The sample's definitions with the card type besides the book.
+  void WriteHomeFiles() override {
     std::string definitions = ReadFile(Source("Orvalion.def"));
     // The sample's lines end in "\r\n": the card's line goes after the first one's end.
     definitions.insert(definitions.find('\n', definitions.find("[records]")) + 1, kCardType);
     definitions += kCardFields;
     WriteFile(fs::path(Home()) / "Orvalion.def", definitions);
     fs::copy_file(Source("stopword.lst"), fs::path(Home()) / "stopword.lst");
-    setenv("XDG_CONFIG_HOME", dir_.File("config").c_str(), 1);
-    setenv("XDG_STATE_HOME", dir_.File("state").c_str(), 1);
-    unsetenv("qWin");
-    saved_path_ = getenv("PATH") != nullptr ? getenv("PATH") : "";
-    saved_cwd_ = platform::CurrentDirectory();
-    ASSERT_TRUE(platform::ChangeDirectory(Work()));
-    Watches() = new QObject;
-    Start("");
-    ASSERT_EQ(1, commands::RunCommandLine("FileNew(\"" + Database() + "\")"));
-    ASSERT_EQ(1, commands::RunCommandLine("Import(8, \"" + Source("books.tsv").string() +
-                                          "\", \"\", Book, \"\", 0)"));
-    Stop();
-    Start(Database());
   }
 
-  void TearDown() override {
-    delete Watches();
-    Watches() = nullptr;
-    Stop();
-    setenv("PATH", saved_path_.c_str(), 1);
-    (void)platform::ChangeDirectory(saved_cwd_);
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_STATE_HOME");
-  }
-
-  static fs::path Source(const char* name) {
-    return fs::path(ORVALION_SOURCE_DIR) / "sample" / name;
-  }
-
-  static void Reset() {
-    startup::ResetStartupState();
-    commands::ResetDispatcher();
-    app::ResetSettings();
-    app::LogOff();
-    values::SelectCaseTables(1252);
-    platform::SetSystemCodePage(1252);
-  }
-
-  void Start(const std::string& database) {
-    Reset();
-    ui::ProgramOptions options;
-    options.HasHome = true;
-    options.Home = Home();
-    options.Database = database;
-    startup::StartReport report;
-    frame_ = desktop::StartDesktop(options, &report);
-    ASSERT_NE(frame_, nullptr);
-    frame_->show();
-    Activate();
-  }
-
-  // The frame becomes the active window again, as the window system makes it when a dialog
-  // closes (the offscreen platform leaves no window active then).
-  void Activate() {
-    frame_->activateWindow();
-    if (!QTest::qWaitForWindowActive(frame_.get(), 200)) {
-      QApplication::setActiveWindow(frame_.get());
-    }
-  }
-
-  void Stop() {
-    if (frame_ != nullptr) {
-      frame_->close();
-      frame_.reset();
-    }
-    desktop::RemoveHooks();
-    Reset();
-  }
+  static fs::path Source(const char* name) { return desktop_testing::SampleFile(name); }
 
   // The hits a typed search finds, for comparison with what a dialog found.
   static std::vector<std::uint32_t> HitsOf(const std::string& text) {
@@ -259,16 +199,7 @@ class DialogsTest : public ::testing::Test {
   }
   fs::path Dialled() const { return dir_.Path / "dialled.txt"; }
 
-  std::string Work() const { return dir_.File("work"); }
-  std::string Home() const { return dir_.File("home"); }
-  std::string Database() const { return dir_.File("work/sample.tex"); }
-  static storage::Database* Db() { return commands::ActiveDatabase(); }
-  static const search::HitList& Hits() { return *storage::RecordHitList(*Db()); }
-
-  testing_support::TempDir dir_;
-  std::string saved_cwd_;
   std::string saved_path_;
-  std::unique_ptr<desktop::MainWindow> frame_;
 };
 
 TEST_F(DialogsTest, SearchDialogBuildsTheClauseFromFieldPhraseAndValue) {

@@ -44,7 +44,7 @@
 #include "platform/paths.h"
 #include "storage/database.h"
 #include "storage/record_model.h"
-#include "support/temp_dir.h"
+#include "ui/desktop/desktop_fixture.h"
 #include "ui/desktop/desktop_shell.h"
 #include "ui/desktop/main_window.h"
 #include "ui/desktop/print_preview.h"
@@ -54,10 +54,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QObject*& Watches() {
-  static QObject* watches = nullptr;
-  return watches;
-}
+using desktop_testing::Watches;
 
 // Runs `act` on the modal dialog named `name` (any, when empty) once it is up, also inside
 // another dialog's own loop; `act` returns false to be asked again later.
@@ -126,88 +123,32 @@ void AnswerName(const QString& prompt, const QString& name) {
   });
 }
 
-class EditorsTest : public ::testing::Test {
+class EditorsTest : public desktop_testing::DesktopFixture {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(dir_.Path.empty());
-    fs::create_directories(Work());
-    fs::create_directories(Home());
-    for (const char* name : {"Orvalion.def", "stopword.lst", "books.prn"}) {
-      fs::copy_file(fs::path(ORVALION_SOURCE_DIR) / "sample" / name, fs::path(Home()) / name);
-    }
-    setenv("XDG_CONFIG_HOME", dir_.File("config").c_str(), 1);
-    setenv("XDG_STATE_HOME", dir_.File("state").c_str(), 1);
-    unsetenv("qWin");
-    saved_cwd_ = platform::CurrentDirectory();
-    ASSERT_TRUE(platform::ChangeDirectory(Work()));
-    Watches() = new QObject;
-    Start("");
-    ASSERT_EQ(1, commands::RunCommandLine("FileNew(\"" + Database() + "\")"));
-    ASSERT_EQ(
-        1, commands::RunCommandLine(
-               "Import(8, \"" + (fs::path(ORVALION_SOURCE_DIR) / "sample" / "books.tsv").string() +
-               "\", \"\", Book, \"\", 0)"));
-    Stop();
-    Start(Database());
-  }
-
   void TearDown() override {
     Stop(app::kButtonNo);  // definitions a case changed are not kept
-    delete Watches();
-    Watches() = nullptr;
-    (void)platform::ChangeDirectory(saved_cwd_);
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_STATE_HOME");
+    DesktopFixture::TearDown();
   }
 
-  static void Reset() {
-    startup::ResetStartupState();
-    commands::ResetDispatcher();
-    app::ResetSettings();
-    app::LogOff();
-    values::SelectCaseTables(1252);
-    platform::SetSystemCodePage(1252);
+  void WriteHomeFiles() override {
+    DesktopFixture::WriteHomeFiles();
+    fs::copy_file(desktop_testing::SampleFile("books.prn"), fs::path(Home()) / "books.prn");
   }
 
-  void Start(const std::string& database) {
-    Reset();
-    ui::ProgramOptions options;
-    options.HasHome = true;
-    options.Home = Home();
-    options.Database = database;
-    startup::StartReport report;
-    frame_ = desktop::StartDesktop(options, &report);
-    ASSERT_NE(frame_, nullptr);
-    frame_->show();
-    Activate();
-  }
-
-  // The frame becomes the active window again, as the window system makes it when a dialog
-  // closes (the offscreen platform leaves no window active then).
-  void Activate() {
-    frame_->activateWindow();
-    if (!QTest::qWaitForWindowActive(frame_.get(), 200))
-      QApplication::setActiveWindow(frame_.get());
-  }
-
+  using DesktopFixture::Stop;
   // Closes the frame as the user does; a question about the changed definitions is answered
   // with `answer`.
-  void Stop(std::uint32_t answer = 0) {
+  void Stop(std::uint32_t answer) {
     if (frame_ == nullptr) return;
-    if (answer != 0) {
-      WhenModal(QString(), [answer](QWidget* widget) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box == nullptr) return false;
-        auto* button = box->findChild<QPushButton*>(QStringLiteral("button%1").arg(answer));
-        if (button == nullptr) return false;
-        QTest::mouseClick(button, Qt::LeftButton);
-        return true;
-      });
-    }
-    frame_->close();
-    frame_.reset();
-    desktop::RemoveHooks();
-    Reset();
+    WhenModal(QString(), [answer](QWidget* widget) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr) return false;
+      auto* button = box->findChild<QPushButton*>(QStringLiteral("button%1").arg(answer));
+      if (button == nullptr) return false;
+      QTest::mouseClick(button, Qt::LeftButton);
+      return true;
+    });
+    Stop();
   }
 
   // Chooses the menu item (or shell action) named `name`, as a click on it does.
@@ -217,13 +158,6 @@ class EditorsTest : public ::testing::Test {
     action->trigger();
   }
 
-  std::string Work() const { return dir_.File("work"); }
-  std::string Home() const { return dir_.File("home"); }
-  std::string Database() const { return dir_.File("work/sample.tex"); }
-
-  testing_support::TempDir dir_;
-  std::string saved_cwd_;
-  std::unique_ptr<desktop::MainWindow> frame_;
 };
 
 TEST_F(EditorsTest, FieldTypeEditedByKeysIsWrittenToTheDefinitionFile) {

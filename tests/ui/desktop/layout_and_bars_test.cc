@@ -39,10 +39,10 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "storage/record_seams.h"
-#include "support/temp_dir.h"
 #include "ui/desktop/button_bar_widget.h"
 #include "ui/desktop/code_page_text.h"
 #include "ui/desktop/database_window.h"
+#include "ui/desktop/desktop_fixture.h"
 #include "ui/desktop/desktop_shell.h"
 #include "ui/desktop/field_edit.h"
 #include "ui/desktop/layout_view.h"
@@ -71,10 +71,7 @@ constexpr char kBookLayout[] =
     "Find(whale)\x10\t120 96 96 24\r\n"
     "\tblue.png\t540 8 16 16\r\n";
 
-QObject*& Watches() {
-  static QObject* watches = nullptr;
-  return watches;
-}
+using desktop_testing::Watches;
 
 // Runs `act` on the application's modal dialog once one named `name` is up, polling from the
 // event loop (so it also runs inside the dialog's own loop).
@@ -121,80 +118,22 @@ void WriteFile(const std::string& path, std::string_view bytes) {
   out << bytes;
 }
 
-class LayoutAndBarsTest : public ::testing::Test {
+class LayoutAndBarsTest : public desktop_testing::DesktopFixture {
  protected:
+  // Each case starts the shell itself, once it has written its layout or bar.
   void SetUp() override {
-    ASSERT_FALSE(dir_.Path.empty());
-    fs::create_directories(Work());
-    fs::create_directories(Home());
-    for (const char* name : {"Orvalion.def", "stopword.lst"}) {
-      fs::copy_file(fs::path(ORVALION_SOURCE_DIR) / "sample" / name, fs::path(Home()) / name);
-    }
-    setenv("XDG_CONFIG_HOME", dir_.File("config").c_str(), 1);
-    setenv("XDG_STATE_HOME", dir_.File("state").c_str(), 1);
-    unsetenv("qWin");
-    saved_cwd_ = platform::CurrentDirectory();
-    ASSERT_TRUE(platform::ChangeDirectory(Work()));
-    Watches() = new QObject;
-    Start("");
-    const std::string books = (fs::path(ORVALION_SOURCE_DIR) / "sample" / "books.tsv").string();
-    ASSERT_EQ(1, commands::RunCommandLine("FileNew(\"" + Database() + "\")"));
-    ASSERT_EQ(1, commands::RunCommandLine("Import(8, \"" + books + "\", \"\", Book, \"\", 0)"));
-    Stop();
+    ASSERT_NO_FATAL_FAILURE(PrepareFolders());
+    ASSERT_NO_FATAL_FAILURE(MakeSampleDatabase());
   }
 
   void TearDown() override {
-    delete Watches();
-    Watches() = nullptr;
-    Stop();
+    DesktopFixture::TearDown();
     desktop::SetLayoutDesigning(false);
-    (void)platform::ChangeDirectory(saved_cwd_);
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_STATE_HOME");
   }
 
-  static void Reset() {
-    startup::ResetStartupState();
-    commands::ResetDispatcher();
-    app::ResetSettings();
-    app::LogOff();
-    values::SelectCaseTables(1252);
-    platform::SetSystemCodePage(1252);
-  }
-
-  void Start(const std::string& database) {
-    Reset();
-    ui::ProgramOptions options;
-    options.HasHome = true;
-    options.Home = Home();
-    options.Database = database;
-    startup::StartReport report;
-    frame_ = desktop::StartDesktop(options, &report);
-    ASSERT_NE(frame_, nullptr);
-    frame_->show();
-    frame_->activateWindow();
-    if (!QTest::qWaitForWindowActive(frame_.get(), 200)) {
-      QApplication::setActiveWindow(frame_.get());
-    }
-  }
-
-  void Stop() {
-    if (frame_ != nullptr) {
-      frame_->close();
-      frame_.reset();
-    }
-    desktop::RemoveHooks();
-    Reset();
-  }
-
-  std::string Work() const { return dir_.File("work"); }
-  std::string Home() const { return dir_.File("home"); }
-  std::string Database() const { return dir_.File("work/sample.tex"); }
   std::string LayoutFile() const { return dir_.File("work/books.lay"); }
   std::string BarFile() const { return dir_.File("work/sample.bar"); }
 
-  static storage::Database* Db() { return commands::ActiveDatabase(); }
-  static const search::HitList& Hits() { return *storage::RecordHitList(*Db()); }
   desktop::DatabaseWindow* Window() const {
     return static_cast<desktop::DatabaseWindow*>(frame_->Area()->subWindowList().front());
   }
@@ -226,10 +165,6 @@ class LayoutAndBarsTest : public ::testing::Test {
     }
     return std::string();
   }
-
-  testing_support::TempDir dir_;
-  std::string saved_cwd_;
-  std::unique_ptr<desktop::MainWindow> frame_;
 };
 
 TEST_F(LayoutAndBarsTest, RecordIsShownThroughItsTypesLayout) {
