@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bus_listener.h"
 #include "private_bus.h"
 #include "program_runner.h"
 
@@ -240,38 +241,13 @@ TEST_F(DataExchangeEndToEnd, BadCallsAreAnsweredWithErrors) {
 }
 
 // Collects the notices of one bus connection.
-struct Listener {
-  sd_bus* Bus = nullptr;
-  std::vector<std::pair<std::string, std::string>> Heard;  // member, data
-
-  explicit Listener(const std::string& address) {
-    if (sd_bus_new(&Bus) < 0) return;
-    if (sd_bus_set_address(Bus, address.c_str()) < 0 || sd_bus_set_bus_client(Bus, 1) < 0 ||
-        sd_bus_start(Bus) < 0 ||
-        sd_bus_match_signal(Bus, nullptr, nullptr, nullptr, kInterface, nullptr, OnSignal, this) <
-            0) {
-      Bus = sd_bus_flush_close_unref(Bus);
-    }
-  }
-  ~Listener() { sd_bus_flush_close_unref(Bus); }
-  Listener(const Listener&) = delete;
-  Listener& operator=(const Listener&) = delete;
-
-  static int OnSignal(sd_bus_message* m, void* self, sd_bus_error*) {
-    const char* data = nullptr;
-    if (sd_bus_message_read(m, "s", &data) > 0) {
-      static_cast<Listener*>(self)->Heard.emplace_back(sd_bus_message_get_member(m), data);
-    }
-    return 0;
-  }
+struct Listener : ui_testing::BusListener {
+  using BusListener::BusListener;
 
   // Waits until `member` was heard with `data`; false when it does not come.
   bool Hear(const std::string& member, const std::string& data) {
     for (int turn = 0; turn < 100; ++turn) {
-      for (const auto& heard : Heard) {
-        if (heard.first == member && heard.second == data) return true;
-      }
-      if (sd_bus_process(Bus, nullptr) > 0) continue;
+      if (HeardNow(member, data)) return true;
       (void)sd_bus_wait(Bus, 100000);
     }
     return false;

@@ -33,6 +33,7 @@
 #include "ui/desktop/field_edit.h"
 #include "ui/desktop/main_window.h"
 #include "ui/desktop/record_view.h"
+#include "ui/bus_listener.h"
 #include "ui/private_bus.h"
 #include "values/case_table.h"
 
@@ -50,43 +51,12 @@ struct Output {
 };
 
 // Notices of the shell, heard on a connection of the test's own.
-struct Listener {
-  sd_bus* Bus = nullptr;
-  std::vector<std::pair<std::string, std::string>> Heard;  // member, data
-
-  explicit Listener(const std::string& address) {
-    if (sd_bus_new(&Bus) < 0) return;
-    if (sd_bus_set_address(Bus, address.c_str()) < 0 || sd_bus_set_bus_client(Bus, 1) < 0 ||
-        sd_bus_start(Bus) < 0 ||
-        sd_bus_match_signal(Bus, nullptr, nullptr, nullptr, kInterface, nullptr, OnSignal, this) <
-            0) {
-      Bus = sd_bus_flush_close_unref(Bus);
-    }
-  }
-  ~Listener() { sd_bus_flush_close_unref(Bus); }
-  Listener(const Listener&) = delete;
-  Listener& operator=(const Listener&) = delete;
-
-  static int OnSignal(sd_bus_message* m, void* self, sd_bus_error*) {
-    const char* data = nullptr;
-    if (sd_bus_message_read(m, "s", &data) > 0) {
-      static_cast<Listener*>(self)->Heard.emplace_back(sd_bus_message_get_member(m), data);
-    }
-    return 0;
-  }
+struct Listener : ui_testing::BusListener {
+  using BusListener::BusListener;
 
   // Waits, with the shell's loop running, until `member` was heard with `data`.
   bool Hear(const std::string& member, const std::string& data) {
-    return QTest::qWaitFor(
-        [&] {
-          while (sd_bus_process(Bus, nullptr) > 0) {
-          }
-          for (const auto& heard : Heard) {
-            if (heard.first == member && heard.second == data) return true;
-          }
-          return false;
-        },
-        kWaitMs);
+    return QTest::qWaitFor([&] { return HeardNow(member, data); }, kWaitMs);
   }
 };
 
