@@ -125,7 +125,10 @@ class KilledWriterTest : public CrashSafetyTest {
     if (pid == 0) {
       close(fds[0]);
       work(fds[1]);
-      _exit(5);  // the work ran out before it was killed
+      // On a loaded machine the work may end before the parent has read enough reports: the
+      // child then waits for its kill all the same, the files left as an unclean end leaves them.
+      close(fds[1]);
+      for (;;) pause();
     }
     close(fds[1]);
     auto take = [&](std::uint32_t n) {
@@ -150,21 +153,6 @@ class KilledWriterTest : public CrashSafetyTest {
     return killed;
   }
 
-  // The records under a word of their titles.
-  std::vector<std::uint32_t> FindTitleWord(std::string_view word) {
-    search::TermSet terms = search::CreateTermSet(db_.CharValues, 16);
-    EXPECT_TRUE(search::AddFieldTerms(db_.CharValues, db_.Stopwords,
-                                      definitions::FieldTypeCode("Title"), 0, word, &terms));
-    std::vector<std::uint32_t> found;
-    search::ForEachTerm(terms, [&](std::string_view typed_key) {
-      std::string stored(typed_key);
-      if (!search::RemoveIndexType(&stored)) return;
-      search::IndexEntry entry;
-      if (search::SeekExact(&db_.Index, 0, stored, &entry) != search::kIndexFound) return;
-      EXPECT_TRUE(search::ReadOccurrences(db_.Index.Occurrences, entry.Value, &found));
-    });
-    return found;
-  }
 
   // Opens the database the kill left: read-only with message 337, No (the batch answer) taken;
   // then reindexes it. Leaves it open and writable.

@@ -17,6 +17,7 @@
 #include "search/index_cursor.h"
 #include "search/index_files.h"
 #include "search/occurrence_file.h"
+#include "search/record_terms.h"
 #include "search/term_key.h"
 #include "storage/database.h"
 #include "storage/database_open.h"
@@ -140,6 +141,23 @@ class RecordTest : public StorageTest {
       pos += 6 + length;
     }
     return out;
+  }
+
+  // The records the open index lists under a word of their titles, in ascending order.
+  std::vector<std::uint32_t> FindTitleWord(std::string_view word) {
+    search::TermSet terms = search::CreateTermSet(db_.CharValues, 16);
+    EXPECT_TRUE(search::AddFieldTerms(db_.CharValues, db_.Stopwords,
+                                      definitions::FieldTypeCode("Title"), 0, word, &terms));
+    std::vector<std::uint32_t> found;
+    search::ForEachTerm(terms, [&](std::string_view typed_key) {
+      std::string stored(typed_key);
+      if (!search::RemoveIndexType(&stored)) return;
+      search::IndexEntry entry;
+      if (search::SeekExact(&db_.Index, 0, stored, &entry) != search::kIndexFound) return;
+      EXPECT_TRUE(search::ReadOccurrences(db_.Index.Occurrences, entry.Value, &found));
+    });
+    std::sort(found.begin(), found.end());
+    return found;
   }
 
   // Walks every table of the index and checks it against the terms of the live records as read

@@ -42,29 +42,14 @@ class ReindexTest : public RecordTest {
     db_.Hits.Entries = ListRecordNumbers(db_);
     ASSERT_TRUE(LoadRecord(&db_));
   }
-  // The records found under a title word.
-  std::vector<std::uint32_t> Find(std::string_view word) {
-    search::TermSet terms = search::CreateTermSet(db_.CharValues, 16);
-    EXPECT_TRUE(search::AddFieldTerms(db_.CharValues, db_.Stopwords,
-                                      definitions::FieldTypeCode("Title"), 0, word, &terms));
-    std::vector<std::uint32_t> found;
-    search::ForEachTerm(terms, [&](std::string_view typed_key) {
-      std::string stored(typed_key);
-      if (!search::RemoveIndexType(&stored)) return;
-      search::IndexEntry entry;
-      if (search::SeekExact(&db_.Index, 0, stored, &entry) != search::kIndexFound) return;
-      EXPECT_TRUE(search::ReadOccurrences(db_.Index.Occurrences, entry.Value, &found));
-    });
-    return found;
-  }
   // After a reindex: the live numbers are `numbers`, each found by its own word and all by the
   // shared one, the index holding exactly their terms, and no backup left behind.
   void ExpectRecords(const std::vector<std::uint32_t>& numbers) {
     EXPECT_EQ(numbers, ListRecordNumbers(db_));
     for (const std::uint32_t n : numbers) {
-      EXPECT_EQ(std::vector<std::uint32_t>{n}, Find("word" + std::to_string(n))) << n;
+      EXPECT_EQ(std::vector<std::uint32_t>{n}, FindTitleWord("word" + std::to_string(n))) << n;
     }
-    EXPECT_EQ(numbers, Find("river"));
+    EXPECT_EQ(numbers, FindTitleWord("river"));
     ExpectIndexMatchesLiveRecords();
     EXPECT_FALSE(std::filesystem::exists(Path("1.tex")));
     EXPECT_FALSE(IsReadOnly(db_));
@@ -111,12 +96,12 @@ TEST_F(ReindexTest, ChangedStopwordListIsTakenUp) {
   // until it is rebuilt.
   ASSERT_TRUE(platform::WriteWholeFile(Path("stopword.lst"), "the\nand\nriver\n"));
   OpenAll();
-  EXPECT_EQ(5u, Find("river").size());
+  EXPECT_EQ(5u, FindTitleWord("river").size());
   Reindex();
   EXPECT_FALSE(IsReadOnly(db_));
-  EXPECT_TRUE(Find("river").empty());
+  EXPECT_TRUE(FindTitleWord("river").empty());
   for (std::uint32_t n = 0; n < 5; ++n) {
-    EXPECT_EQ(std::vector<std::uint32_t>{n}, Find("word" + std::to_string(n)));
+    EXPECT_EQ(std::vector<std::uint32_t>{n}, FindTitleWord("word" + std::to_string(n)));
   }
   ExpectIndexMatchesLiveRecords();
 }

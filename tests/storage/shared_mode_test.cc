@@ -133,24 +133,9 @@ class SharedModeTest : public RecordTest {
   // The records found under a title word (in shared mode under the index lock for reading).
   std::vector<std::uint32_t> Find(std::string_view word) {
     EXPECT_EQ(IndexLockAnswer::kYes, LockIndex(&db_, true));
-    const std::vector<std::uint32_t> found = FindInOpenIndex(word);
+    const std::vector<std::uint32_t> found = FindTitleWord(word);
     UnlockIndex(&db_, true);
     EXPECT_FALSE(IsShared(db_) && search::IsIndexOpen(db_.Index));
-    return found;
-  }
-  std::vector<std::uint32_t> FindInOpenIndex(std::string_view word) {
-    search::TermSet terms = search::CreateTermSet(db_.CharValues, 16);
-    EXPECT_TRUE(search::AddFieldTerms(db_.CharValues, db_.Stopwords,
-                                      definitions::FieldTypeCode("Title"), 0, word, &terms));
-    std::vector<std::uint32_t> found;
-    search::ForEachTerm(terms, [&](std::string_view typed_key) {
-      std::string stored(typed_key);
-      if (!search::RemoveIndexType(&stored)) return;
-      search::IndexEntry entry;
-      if (search::SeekExact(&db_.Index, 0, stored, &entry) != search::kIndexFound) return;
-      EXPECT_TRUE(search::ReadOccurrences(db_.Index.Occurrences, entry.Value, &found));
-    });
-    std::sort(found.begin(), found.end());
     return found;
   }
 
