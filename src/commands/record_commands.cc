@@ -1,7 +1,10 @@
 // The field and record commands: they change the shown record's field list, create, delete,
 // restore and save records. Every command that changes the list renumbers the editors, marks the
 // record modified and puts the caret into the field it names.
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/show_message.h"
 #include "commands/active_record.h"
@@ -249,7 +252,16 @@ CommandResult RecordCreate() {
   } else if (ShiftHeld()) {
     type = definitions::SuggestedRecordType(db->Record.TypeName);
   } else {
-    return CommandResult::kDone;  // the record type dialog belongs to the shell
+    // The chooser belongs to the shell; without one (batch mode) it counts as cancelled.
+    if (Hooks().ChooseRecordType == nullptr) return CommandResult::kDone;
+    std::vector<std::string> types;
+    for (const std::string& line : definitions::CurrentDefinitions(*db).RecordTypes) {
+      definitions::RecordType parsed = definitions::ParseRecordTypeLine(line);
+      if (!parsed.Name.empty()) types.push_back(std::move(parsed.Name));
+    }
+    type = definitions::SuggestedRecordType(db->Record.TypeName);
+    if (!Hooks().ChooseRecordType(types, &type) || type.empty()) return CommandResult::kDone;
+    type.resize(std::min(type.size(), kMaxTypeName));
   }
   return storage::CreateRecord(db, type) ? CommandResult::kDone : CommandResult::kFailed;
 }

@@ -94,6 +94,9 @@ struct ShellHooks {
   void (*CloseFrame)() = nullptr;
   // The view options dialog over the ViewFlags bits in *flags; false when cancelled.
   bool (*EditViewOptions)(std::uint32_t* flags) = nullptr;
+  // The "Choose Record Type" chooser: offers the record types, *chosen preset with the
+  // suggestion and receiving the pick (a name may also be typed); false when cancelled.
+  bool (*ChooseRecordType)(std::span<const std::string> types, std::string* chosen) = nullptr;
 };
 
 [[nodiscard]] ShellState& Shell();

@@ -53,6 +53,7 @@
 #include "ui/desktop/message_box.h"
 #include "ui/desktop/options_dialogs.h"
 #include "ui/desktop/progress_window.h"
+#include "ui/desktop/record_dialogs.h"
 #include "ui/desktop/search_box.h"
 #include "ui/desktop/search_dialog.h"
 #include "ui/desktop/single_instance.h"
@@ -253,6 +254,7 @@ void InstallHooks(MainWindow* frame) {
   hooks.ChooseWord = ChooseWord;
   hooks.AskFind = AskFind;
   InstallEditorHooks();
+  InstallRecordDialogs();
   hooks.ArrangeWindows = [](commands::WindowArrangement how) {
     if (g_frame != nullptr) g_frame->Arrange(how);
   };
@@ -347,6 +349,7 @@ void RemoveHooks() {
   storage::SetScanProgressHook(nullptr);
   commands::SetExportClipboardHook(nullptr);
   RemoveEditorHooks();
+  RemoveRecordDialogs();
   commands::SetModifyButtonDialog(nullptr);
   commands::SetPickButtonSlot(nullptr);
   commands::SetSearchDialog(nullptr);
