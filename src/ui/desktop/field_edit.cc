@@ -18,6 +18,7 @@
 #include "commands/field_button.h"
 #include "commands/field_editor.h"
 #include "commands/shell_state.h"
+#include "commands/workspace.h"
 #include "definitions/data_type.h"
 #include "search/hit_list.h"
 #include "search/words.h"
@@ -122,14 +123,21 @@ FieldEdit::FieldEdit(storage::Database* db, std::size_t index,
   ShowState();
 }
 
+bool FieldEdit::DatabaseOpen() const {
+  for (const std::unique_ptr<storage::Database>& open : commands::OpenDatabases()) {
+    if (open.get() == db_) return true;
+  }
+  return false;
+}
+
 storage::EditorState* FieldEdit::State() const {
-  if (index_ >= db_->Record.Fields.size()) return nullptr;
+  if (!DatabaseOpen() || index_ >= db_->Record.Fields.size()) return nullptr;
   std::optional<storage::EditorState>& editor = db_->Record.Fields[index_].Editor;
   return editor.has_value() ? &*editor : nullptr;
 }
 
 bool FieldEdit::Editable() const {
-  if (index_ >= db_->Record.Fields.size()) return false;
+  if (!DatabaseOpen() || index_ >= db_->Record.Fields.size()) return false;
   const storage::FieldSlot& slot = db_->Record.Fields[index_];
   return slot.Editor.has_value() && !slot.Editor->ReadOnly && !slot.Raw.has_value() &&
          storage::ChangesAllowed(*db_);
@@ -153,9 +161,13 @@ void FieldEdit::ShowState() {
 void FieldEdit::Highlight() {
   QList<QTextEdit::ExtraSelection> marks;
   const storage::EditorState* state = State();
+  if (state == nullptr) {
+    setExtraSelections(marks);
+    return;
+  }
   const search::HitList* hits = storage::RecordHitList(*db_);
   const storage::FieldSlot& slot = db_->Record.Fields[index_];
-  if (state != nullptr && hits != nullptr && !hits->HitWords.Block.empty() &&
+  if (hits != nullptr && !hits->HitWords.Block.empty() &&
       (slot.Type.Type.Kind & definitions::kKindValueMask) == 0) {
     QTextCharFormat format;
     format.setBackground(FromColorRef(app::Settings().HitBackColor));
@@ -316,7 +328,7 @@ void FieldEdit::mouseReleaseEvent(QMouseEvent* event) {
 void FieldEdit::focusInEvent(QFocusEvent* event) {
   typing_ = false;
   QPlainTextEdit::focusInEvent(event);
-  if (index_ < db_->Record.Fields.size() && db_->Record.Current != index_) {
+  if (DatabaseOpen() && index_ < db_->Record.Fields.size() && db_->Record.Current != index_) {
     db_->Record.Current = index_;
     if (changed_) changed_();
   }

@@ -41,6 +41,9 @@ class FieldEdit : public QPlainTextEdit {
 
  private:
   [[nodiscard]] storage::EditorState* State() const;
+  // False once the database is closed: the widget may still get events (a resize as the frame
+  // closes) after the record it shows is gone, until its window is deleted.
+  [[nodiscard]] bool DatabaseOpen() const;
   void TakeCursorFromWidget();
   void FitHeight();
   void Highlight();
