@@ -89,29 +89,55 @@ bool CategoryOn(std::uint32_t category) {
   return (state.ToFile || state.ToWindow) && (Settings().LogFlags & category) != 0;
 }
 
+thread_local std::vector<LogEntry>* t_collected = nullptr;
+
+void WriteDiagnostic(std::string text) {
+  if (t_collected != nullptr) {
+    t_collected->push_back({0, std::move(text)});
+  } else {
+    WriteEntry(text);
+  }
+}
+
 }  // namespace
 
 void LogMessage(std::uint32_t category, unsigned number, std::initializer_list<MessageArg> args) {
-  if (!CategoryOn(category)) return;
-  WriteEntry(FormatMessage(number, args));
+  if (t_collected != nullptr) {
+    t_collected->push_back({category, FormatMessage(number, args)});
+  } else if (CategoryOn(category)) {
+    WriteEntry(FormatMessage(number, args));
+  }
 }
 
 void LogText(std::uint32_t category, std::string_view text) {
-  if (!CategoryOn(category)) return;
-  WriteEntry(text);
+  if (t_collected != nullptr) {
+    t_collected->push_back({category, std::string(text)});
+  } else if (CategoryOn(category)) {
+    WriteEntry(text);
+  }
 }
 
-void LogDiagnostic(unsigned code) { WriteEntry(FormatMessage(350, {code})); }
+void LogDiagnostic(unsigned code) { WriteDiagnostic(FormatMessage(350, {code})); }
 
 void LogDiagnostic(unsigned code, unsigned long value) {
-  WriteEntry(FormatMessage(360, {code, value}));
+  WriteDiagnostic(FormatMessage(360, {code, value}));
 }
 
 void LogDiagnosticText(unsigned code, std::string_view text) {
-  WriteEntry(FormatMessage(361, {code, text}));
+  WriteDiagnostic(FormatMessage(361, {code, text}));
 }
 
-void LogDiagnosticInt(unsigned code, int value) { WriteEntry(FormatMessage(362, {code, value})); }
+void LogDiagnosticInt(unsigned code, int value) {
+  WriteDiagnostic(FormatMessage(362, {code, value}));
+}
+
+void CollectLogEntries(std::vector<LogEntry>* sink) { t_collected = sink; }
+
+void WriteLogEntries(const std::vector<LogEntry>& entries) {
+  for (const LogEntry& entry : entries) {
+    if (entry.Category == 0 || CategoryOn(entry.Category)) WriteEntry(entry.Text);
+  }
+}
 
 const ActivityLogState& ActivityLog() { return Globals().State; }
 

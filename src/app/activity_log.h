@@ -36,6 +36,17 @@ void LogDiagnostic(unsigned code, unsigned long value);        // "... %04u, %lu
 void LogDiagnosticText(unsigned code, std::string_view text);  // "... %04u, '%s'."
 void LogDiagnosticInt(unsigned code, int value);               // "... %04u, %d."
 
+// Entries logged on a thread that must not write the log itself (a merge beside an import) are
+// kept until WriteLogEntries writes them, in order, on the thread that owns the log. Category 0
+// stands for a diagnostic, written whatever LogFlags holds.
+struct LogEntry {
+  std::uint32_t Category = 0;
+  std::string Text;
+};
+// For the calling thread only: entries go to *sink from now on (nullptr: to the log again).
+void CollectLogEntries(std::vector<LogEntry>* sink);
+void WriteLogEntries(const std::vector<LogEntry>& entries);
+
 // Where entries go; the file and the window may both be on. Entries are written only while one
 // of them is on.
 struct ActivityLogState {

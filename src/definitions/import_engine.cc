@@ -29,6 +29,9 @@ namespace {
 // being many.
 constexpr int kImportCacheSlots = 1024;
 constexpr std::size_t kImportOccurrencePages = 2048;
+// Two batches live at once, one gathered while the other merges: 5 MB each keeps an import of a
+// million records within 64 MB.
+constexpr std::size_t kImportBatchBytes = std::size_t{5} << 20;
 
 bool NeedsRecordType(ImportMethod method) {
   return method >= ImportMethod::kDbf && method <= ImportMethod::kSimple;
@@ -97,6 +100,8 @@ bool RunImport(storage::Database* db, const ImportRequest& request, long* import
     flags |= kImportNoAutoCreate;
   }
   ImportSession session = StartSession(db, flags, request.Ignore, request.Source);
+  session.Batch.MaxBytes = kImportBatchBytes;
+  platform::ReturnLargeBlocksToSystem();
   // A bulk import touches most term blocks again and again: a large cache for its duration
   // saves most of their reads and writes, as reindexing does.
   const bool cached =

@@ -123,16 +123,35 @@ bool ReportImportProgress(std::string_view text) {
   return g_progress_hook == nullptr || g_progress_hook(text);
 }
 
+namespace {
+
+bool ReportMerge(ImportSession* session, const search::IndexUpdateResult& result) {
+  search::Index* index = storage::RecordIndex(session->Db);
+  if (index == nullptr || storage::ReportIndexUpdate(*index, result)) return true;
+  session->Failed = true;
+  return false;
+}
+
+}  // namespace
+
 bool MergeImportBatch(ImportSession* session) {
-  if (search::BatchEmpty(session->Batch)) return true;
+  search::IndexUpdateResult result = search::WaitForMerge(session->Merge.get());
   search::Index* index = storage::RecordIndex(session->Db);
   if (index == nullptr) {
     session->Batch = search::IndexBatch{};
-    return true;
+  } else if (!search::BatchEmpty(session->Batch)) {
+    const search::IndexUpdateResult last = search::MergeBatch(index, &session->Batch);
+    result.Added += last.Added;
+    result.Failed += last.Failed;
   }
-  if (storage::ReportIndexUpdate(*index, search::MergeBatch(index, &session->Batch))) return true;
-  session->Failed = true;
-  return false;
+  return ReportMerge(session, result);
+}
+
+bool MergeFullBatch(ImportSession* session) {
+  search::Index* index = storage::RecordIndex(session->Db);
+  if (index == nullptr) return MergeImportBatch(session);
+  return ReportMerge(session,
+                     search::StartBackgroundMerge(session->Merge.get(), index, &session->Batch));
 }
 
 ImportSession StartSession(storage::Database* db, std::uint32_t flags, std::string_view ignore,
@@ -345,7 +364,8 @@ bool FinishRecord(ImportSession* session, ImportRecord* record) {
   ++session->Count;
   // A checkpoint syncs the index: what the batch holds must be in it by then.
   const bool checkpoint = storage::CountForCheckpoint(&session->Checkpoints);
-  if ((checkpoint || search::BatchFull(session->Batch)) && !MergeImportBatch(session)) {
+  if (checkpoint ? !MergeImportBatch(session)
+                 : search::BatchFull(session->Batch) && !MergeFullBatch(session)) {
     session->Ended = true;
   }
   if (checkpoint) storage::RunCheckpoint(session->Db, &session->Checkpoints);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 
 #include "definitions/field_type.h"
 #include "definitions/import_report.h"
+#include "search/background_merge.h"
 #include "search/index_batch.h"
 #include "storage/checkpoint.h"
 
@@ -89,14 +91,19 @@ struct ImportSession {
   std::vector<ImportField> TemplateFields;
   bool HasTemplate = false;
   storage::CheckpointTicker Checkpoints;  // the import's saves reach the disk every few thousand
-  // The terms of the records saved since the last merge, merged when the batch is full, before a
-  // checkpoint and at the end (MergeImportBatch).
+  // The terms of the records saved since the last merge. A full batch merges beside the next
+  // one (MergeFullBatch); before a checkpoint and at the end every batch is merged and waited for
+  // (MergeImportBatch). The merge sits behind a pointer so that its place stays while it runs.
   search::IndexBatch Batch;
+  std::unique_ptr<search::BackgroundMerge> Merge = std::make_unique<search::BackgroundMerge>();
 };
 
-// Merges the session's gathered terms into the index. False (message 357 shown, the import
-// fails) when terms could not be added.
+// Merges the session's gathered terms into the index, waiting for a merge still running. False
+// (message 357 shown, the import fails) when terms could not be added.
 bool MergeImportBatch(ImportSession* session);
+// Starts merging the session's full batch beside the gathering of the next; false (message 357
+// shown, the import fails) when the merge before it could not add terms.
+bool MergeFullBatch(ImportSession* session);
 
 // Prepares a session over `db` (counts its records).
 [[nodiscard]] ImportSession StartSession(storage::Database* db, std::uint32_t flags,

@@ -28,7 +28,7 @@ std::string JoinPlaces(const std::vector<std::string>& places) {
 }  // namespace
 
 bool OpenImportSource(ImportSession* session, std::string_view path, TextSource* source) {
-  if (!OpenTextSource(path, source)) {
+  if (!OpenTextStream(path, source)) {
     session->Failed = true;
     return false;
   }

@@ -134,6 +134,7 @@ void ImportSeparated(ImportSession* session, std::string_view path, std::string_
     if (first_line > single_lines_until && SeparatedQuoteOpen(text, separator, false)) {
       // A quoted value runs over the line end: the record goes on, its lines joined with CR LF.
       const std::size_t resume_pos = source.Pos;
+      source.Keep = resume_pos;
       bool open = true;
       std::string joined = text;
       while (open && ReadWholeLine(&source, &line)) {
@@ -148,6 +149,7 @@ void ImportSeparated(ImportSession* session, std::string_view path, std::string_
       } else {
         text = std::move(joined);
       }
+      source.Keep = kKeepNothing;
     }
     bool unterminated = false;
     std::vector<std::string> values = SplitSeparatedLine(text, separator, &unterminated);

@@ -69,6 +69,102 @@ bool Finish(std::string_view path, std::string raw, TextSource* source) {
   return true;
 }
 
+// Reads the next piece of a streamed file onto the end of Text, first dropping the text before
+// Pos (or Keep). False at the end of the file or when it cannot be read (message 356).
+bool ReadPiece(TextSource* source) {
+  if (source->StreamEnded) return false;
+  const std::size_t keep_from = std::min(source->Pos, source->Keep);
+  if (keep_from > source->TextStart) {
+    const std::size_t drop = std::min(keep_from - source->TextStart, source->Text.size());
+    source->Text.erase(0, drop);
+    source->TextStart += drop;
+  }
+  const std::size_t old = source->Text.size();
+  source->Text += source->Pending;
+  const std::size_t carried = source->Pending.size();
+  source->Pending.clear();
+  source->Text.resize(old + carried + source->PieceSize);
+  std::size_t got = 0;
+  const bool read = platform::ReadAt(
+      source->Stream, source->StreamOffset,
+      std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(source->Text.data() + old + carried),
+                              source->PieceSize),
+      &got);
+  source->Text.resize(old + carried + got);
+  source->StreamOffset += got;
+  if (!read) {
+    app::ShowMessage(app::kButtonOk, kMsgCannotRead, {source->Path});
+    source->StreamEnded = true;
+    return false;
+  }
+  if (got == 0) source->StreamEnded = true;
+  if (source->StreamDecoded) {
+    const std::string_view added = std::string_view(source->Text).substr(old);
+    const std::size_t whole =
+        source->StreamEnded ? added.size() : platform::WholeUtf8Length(added);
+    source->Pending.assign(added.substr(whole));
+    source->Text.resize(old + whole);
+    if (platform::HasByteAbove127(std::string_view(source->Text).substr(old))) {
+      platform::DecodeUtf8InPlace(&source->Text, old, platform::SystemCodePage(), nullptr);
+    }
+  }
+  return got > 0 || carried > 0;
+}
+
+// How a plain text file is to be streamed: whether it is decoded from UTF-8, as the rule for the
+// whole file decides. False when it must be read whole: a compressed file, a document or other
+// bytes with a zero near the start, or characters the code page cannot hold (their places are
+// reported by line before the import begins).
+bool PlanStream(const platform::File& file, std::size_t piece_size, bool* decoded) {
+  std::string piece;
+  std::string carry;
+  bool high = false;
+  bool valid = true;
+  std::uint64_t offset = 0;
+  std::vector<std::size_t> replaced;
+  for (;;) {
+    piece.assign(carry);
+    carry.clear();
+    const std::size_t at = piece.size();
+    piece.resize(at + piece_size);
+    std::size_t got = 0;
+    if (!platform::ReadAt(file, offset,
+                          std::span<std::uint8_t>(
+                              reinterpret_cast<std::uint8_t*>(piece.data() + at), piece_size),
+                          &got)) {
+      return false;
+    }
+    piece.resize(at + got);
+    if (offset == 0) {
+      const std::string_view probe = std::string_view(piece).substr(0, kProbeSize);
+      if (IsSzdd(piece) || probe.find('\0') != std::string_view::npos) return false;
+    }
+    offset += got;
+    if (got == 0) {
+      carry = std::move(piece);
+      break;
+    }
+    const std::size_t whole = platform::WholeUtf8Length(piece);
+    carry.assign(piece, whole);
+    piece.resize(whole);
+    if (!platform::HasByteAbove127(piece)) continue;
+    high = true;
+    if (!valid) continue;
+    if (!platform::IsValidUtf8(piece)) {
+      valid = false;
+      continue;
+    }
+    platform::DecodeUtf8InPlace(&piece, 0, platform::SystemCodePage(), &replaced);
+    if (!replaced.empty()) return false;
+  }
+  if (!carry.empty()) {
+    high = true;
+    valid = false;
+  }
+  *decoded = high && valid;
+  return true;
+}
+
 }  // namespace
 
 bool ClassifyText(std::string_view bytes, TextKind* kind, std::size_t* begin, std::size_t* end) {
@@ -124,18 +220,50 @@ bool OpenTextSource(std::string_view path, TextSource* source) {
   return Finish(path, std::move(raw), source);
 }
 
+bool OpenTextStream(std::string_view path, TextSource* source, std::size_t piece_size) {
+  platform::File file;
+  if (!platform::OpenFile(path, platform::Access::kRead, platform::Share::kAll, &file)) {
+    app::ShowMessage(app::kButtonOk, kMsgCannotOpen, {path});
+    return false;
+  }
+  std::uint64_t size = 0;
+  bool decoded = false;
+  piece_size = std::max<std::size_t>(piece_size, 1);
+  if (!platform::FileSize(file, &size) || !PlanStream(file, piece_size, &decoded)) {
+    return OpenTextSource(path, source);
+  }
+  TextSource out;
+  out.Path = std::string(path);
+  out.Stream = std::move(file);
+  out.StreamDecoded = decoded;
+  out.PieceSize = piece_size;
+  out.MaxLine = std::max<std::size_t>(2, app::Settings().MaxLine);
+  out.Open = true;
+  if (size == 0) app::LogDiagnostic(kDiagEmptySource);
+  app::LogMessage(app::kLogFiles, kMsgFileOpened, {path, static_cast<long>(size)});
+  *source = std::move(out);
+  return true;
+}
+
 bool OpenTextBytes(std::string_view path, std::string_view bytes, TextSource* source) {
   return Finish(path, std::string(bytes), source);
 }
 
 bool ReadLine(TextSource* source) {
   if (!source->Open) return false;
+  if (platform::IsOpen(source->Stream)) {
+    // A line, its end and the second byte of a CR LF pair lie within MaxLine + 1 bytes.
+    while (source->TextStart + source->Text.size() - source->Pos <= source->MaxLine + 1 &&
+           ReadPiece(source)) {
+    }
+  }
   const std::string& text = source->Text;
-  if (source->Pos >= text.size()) return false;
-  const TextLine line = NextTextLine(text, source->Pos, source->MaxLine);
-  source->Line.assign(text, source->Pos, line.Length);
+  const std::size_t pos = source->Pos - source->TextStart;
+  if (pos >= text.size()) return false;
+  const TextLine line = NextTextLine(text, pos, source->MaxLine);
+  source->Line.assign(text, pos, line.Length);
   source->Cut = line.Cut;
-  source->Pos = line.Next;
+  source->Pos = source->TextStart + line.Next;
   ++source->LineNumber;
   return true;
 }
@@ -181,6 +309,8 @@ void CloseTextSource(TextSource* source) {
   if (!source->Open) return;
   app::LogMessage(app::kLogFiles, kMsgFileClosed, {source->Path});
   source->Open = false;
+  source->Stream = platform::File();
+  source->Pending.clear();
   source->Text.clear();
   source->Text.shrink_to_fit();
   source->Line.clear();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -225,6 +226,53 @@ void DecodeTextFileInPlace(std::string* bytes, unsigned code_page,
                            std::vector<std::size_t>* replaced) {
   if (!NeedsDecoding(*bytes)) return;
   bytes->resize(ToCodePageInto(*bytes, code_page, bytes->data(), replaced));
+}
+
+bool HasByteAbove127(std::string_view bytes) {
+  // Eight bytes at a time: a plain text file is read this way in pieces of a megabyte.
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + i, 8);
+    if ((word & 0x8080808080808080ULL) != 0) return true;
+  }
+  for (; i < bytes.size(); ++i) {
+    if (static_cast<unsigned char>(bytes[i]) > 127) return true;
+  }
+  return false;
+}
+
+std::size_t WholeUtf8Length(std::string_view bytes) {
+  // Step back over continuation bytes to the last lead byte; keep it only if its sequence is
+  // complete. A malformed tail is left whole for the validity check to refuse.
+  std::size_t back = 0;
+  while (back < 3 && back < bytes.size() &&
+         (static_cast<unsigned char>(bytes[bytes.size() - 1 - back]) & 0xC0) == 0x80) {
+    ++back;
+  }
+  if (back == bytes.size()) return bytes.size();
+  const auto lead = static_cast<unsigned char>(bytes[bytes.size() - 1 - back]);
+  std::size_t length = 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+  }
+  if (length > back + 1) return bytes.size() - 1 - back;
+  return bytes.size();
+}
+
+void DecodeUtf8InPlace(std::string* bytes, std::size_t from, unsigned code_page,
+                       std::vector<std::size_t>* replaced) {
+  const std::size_t first = replaced != nullptr ? replaced->size() : 0;
+  const std::string_view piece = std::string_view(*bytes).substr(from);
+  const std::size_t length = ToCodePageInto(piece, code_page, bytes->data() + from, replaced);
+  if (replaced != nullptr) {
+    for (std::size_t k = first; k < replaced->size(); ++k) (*replaced)[k] += from;
+  }
+  bytes->resize(from + length);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // A character with no place in the code page becomes '?' going in.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,16 @@ void SetSystemCodePage(unsigned code_page);
 // once, not twice.
 void DecodeTextFileInPlace(std::string* bytes, unsigned code_page,
                            std::vector<std::size_t>* replaced);
+
+// A large text file is decoded in pieces, as the same rule over the whole file would: a piece
+// may end inside a UTF-8 sequence, which then begins the next piece.
+[[nodiscard]] bool HasByteAbove127(std::string_view bytes);
+// The length of `bytes` without an unfinished UTF-8 sequence at their end (at most three bytes).
+[[nodiscard]] std::size_t WholeUtf8Length(std::string_view bytes);
+// Decodes valid UTF-8 bytes from `from` on in place, appending to *replaced (when given) the
+// offset in *bytes of every '?' that stands for a character the code page cannot hold.
+void DecodeUtf8InPlace(std::string* bytes, std::size_t from, unsigned code_page,
+                       std::vector<std::size_t>* replaced);
 
 // DOS (437) <-> Windows (1252) conversion of single bytes, as the OEM conversions do.
 [[nodiscard]] std::string OemToAnsi(std::string_view bytes);

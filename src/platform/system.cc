@@ -1,5 +1,6 @@
 #include "platform/system.h"
 
+#include <malloc.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/sysinfo.h>
@@ -68,6 +69,12 @@ std::optional<std::string> GetEnvironment(std::string_view name) {
   const char* value = getenv(std::string(name).c_str());
   if (value == nullptr) return std::nullopt;
   return FromOsText(value);
+}
+
+void ReturnLargeBlocksToSystem() {
+  // A fixed threshold also stops the allocator raising it after each large free, which left
+  // freed batches in the heap.
+  (void)mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 }
 
 std::uint64_t AvailableMemory() {

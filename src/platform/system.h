@@ -34,6 +34,9 @@ void Pause(unsigned milliseconds);
 
 // Bytes of physical memory available; 0 when unknown.
 [[nodiscard]] std::uint64_t AvailableMemory();
+// From now on, blocks of 256 KB and more come from the system and go back to it when freed: a
+// bulk run's peak memory is then what it holds, not what the allocator kept of earlier sizes.
+void ReturnLargeBlocksToSystem();
 
 // The process id, for names that must differ between programs.
 [[nodiscard]] std::uint32_t ProcessId();

@@ -8,4 +8,8 @@ namespace search {
 // retrying for ever.
 [[nodiscard]] bool AskRetryDiskFull();
 
+// Whether the calling thread may ask: a thread with nobody to answer (a merge beside an import)
+// gives up at once, without a message. True until set otherwise.
+void SetDiskFullQuestions(bool ask);
+
 }  // namespace search

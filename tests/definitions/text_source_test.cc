@@ -87,6 +87,70 @@ TEST_F(TextSourceTest, Utf8IsDecodedAndCodePageBytesKept) {
   EXPECT_EQ(std::vector<std::string>{"caf\xE9"}, Lines(Write("c.txt", "caf\xE9")));
 }
 
+struct ReadLines {
+  std::vector<std::string> Lines;
+  std::vector<bool> Cut;
+  std::vector<std::size_t> Replaced;
+  bool operator==(const ReadLines&) const = default;
+};
+
+ReadLines ReadAll(TextSource* source) {
+  ReadLines read;
+  while (ReadLine(source)) {
+    read.Lines.push_back(source->Line);
+    read.Cut.push_back(source->Cut);
+  }
+  read.Replaced = source->Replaced;
+  CloseTextSource(source);
+  return read;
+}
+
+// Read in small pieces, a file gives the lines it gives read whole: breaks, pairs and UTF-8
+// sequences cut between pieces, long lines cut at MaxLine, and the rule that decodes UTF-8 only
+// when the whole file is valid UTF-8.
+TEST_F(TextSourceTest, StreamedFilesReadAsWholeFiles) {
+  app::Settings().MaxLine = 6;
+  const SplitCase cases[] = {
+      {"pairs", "ab\r\ncd\n\ref\r\rgh\n", {}},
+      {"utf-8 across pieces", "caf\xC3\xA9\n\xE2\x82\xAC x\n\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", {}},
+      {"long lines", "abcdefghijklmnop\r\nqrstuv\nw", {}},
+      {"code-page bytes: one invalid sequence keeps them all", "caf\xC3\xA9\nna\xEFve\n", {}},
+      {"an unfinished sequence at the end", "caf\xC3\xA9\n\xE2\x82", {}},
+      {"a character the code page lacks is read whole", "a\n\xE4\xB8\xAD\nb\xC3\xA9\n", {}},
+      {"vertical tab", "a\x0B" "b\rc", {}},
+      {"empty", "", {}},
+  };
+  for (const SplitCase& c : cases) {
+    const std::string path = Write("s.txt", c.Bytes);
+    TextSource whole;
+    ASSERT_TRUE(OpenTextSource(path, &whole)) << c.Name;
+    const ReadLines expected = ReadAll(&whole);
+    for (const std::size_t piece : {1, 2, 3, 5, 64}) {
+      SCOPED_TRACE(std::string(c.Name) + ", pieces of " + std::to_string(piece));
+      TextSource streamed;
+      ASSERT_TRUE(OpenTextStream(path, &streamed, piece));
+      EXPECT_EQ(expected, ReadAll(&streamed));
+    }
+  }
+}
+
+TEST_F(TextSourceTest, StreamedSourceReturnsToWhatItKeeps) {
+  const std::string path = Write("k.txt", "one\ntwo\nthree\nfour\nfive");
+  TextSource source;
+  ASSERT_TRUE(OpenTextStream(path, &source, 3));
+  ASSERT_TRUE(ReadLine(&source));
+  source.Keep = source.Pos;
+  std::vector<std::string> first;
+  while (ReadLine(&source)) first.push_back(source.Line);
+  source.Pos = source.Keep;
+  source.Keep = kKeepNothing;
+  std::vector<std::string> again;
+  while (ReadLine(&source)) again.push_back(source.Line);
+  EXPECT_EQ((std::vector<std::string>{"two", "three", "four", "five"}), first);
+  EXPECT_EQ(first, again);
+  CloseTextSource(&source);
+}
+
 std::string WriteDocument(std::string_view text) {
   std::string bytes(128, '\0');
   bytes.replace(0, 8, std::string_view("\x31\xBE\0\0\0\xAB\0\0", 8));

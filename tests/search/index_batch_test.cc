@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "index_test_fixture.h"
+#include "search/background_merge.h"
 #include "search/index_check.h"
 #include "search/index_cursor.h"
 #include "search/index_maintenance.h"
@@ -97,32 +98,42 @@ TEST(IndexBatch, GivesTheIndexOfOneRecordAtATime) {
     ASSERT_EQ(0u, IndexNewRecord(&one.Idx, terms, number).Failed);
   }
 
-  IndexFixture batched(4096);
-  ASSERT_TRUE(batched.Create());
-  IndexBatch batch;
-  batch.MaxBytes = 64 * 1024;  // many merges, some records' terms on both sides of one
-  int merges = 0;
-  for (const auto& [number, terms] : records) {
-    GatherRecordTerms(&batch, terms, number);
-    if (BatchFull(batch)) {
-      MergeAll(&batched.Idx, &batch);
-      ++merges;
-    }
-  }
-  MergeAll(&batched.Idx, &batch);
-  EXPECT_GT(merges, 5);
-
   const auto expected = Contents(&one.Idx);
-  const auto got = Contents(&batched.Idx);
-  ASSERT_EQ(expected.size(), got.size());
-  for (std::size_t table = 0; table < expected.size(); ++table) {
-    SCOPED_TRACE(table);
-    EXPECT_EQ(expected[table].size(), got[table].size());
-    EXPECT_TRUE(expected[table] == got[table]);
-  }
   // The first spelling of a key is the one kept on both sides.
   EXPECT_FALSE(expected[0].empty());
-  EXPECT_TRUE(CheckIndex(&batched.Idx).Problems.empty());
+  // Merged in place, as reindexing does, and beside the gathering of the next batch, as imports
+  // do.
+  for (const bool beside : {false, true}) {
+    SCOPED_TRACE(beside ? "merged beside" : "merged in place");
+    IndexFixture batched(4096);
+    ASSERT_TRUE(batched.Create());
+    IndexBatch batch;
+    batch.MaxBytes = 64 * 1024;  // many merges, some records' terms on both sides of one
+    BackgroundMerge merge;
+    int merges = 0;
+    for (const auto& [number, terms] : records) {
+      GatherRecordTerms(&batch, terms, number);
+      if (!BatchFull(batch)) continue;
+      if (beside) {
+        EXPECT_EQ(0u, StartBackgroundMerge(&merge, &batched.Idx, &batch).Failed);
+      } else {
+        MergeAll(&batched.Idx, &batch);
+      }
+      ++merges;
+    }
+    EXPECT_EQ(0u, WaitForMerge(&merge).Failed);
+    MergeAll(&batched.Idx, &batch);
+    EXPECT_GT(merges, 5);
+
+    const auto got = Contents(&batched.Idx);
+    ASSERT_EQ(expected.size(), got.size());
+    for (std::size_t table = 0; table < expected.size(); ++table) {
+      SCOPED_TRACE(table);
+      EXPECT_EQ(expected[table].size(), got[table].size());
+      EXPECT_TRUE(expected[table] == got[table]);
+    }
+    EXPECT_TRUE(CheckIndex(&batched.Idx).Problems.empty());
+  }
 }
 
 // Bytes the live lists take: header and packed list of every term found in several records.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "index_test_fixture.h"
+#include "search/background_merge.h"
 #include "search/index_batch.h"
 #include "search/index_check.h"
 #include "search/index_cursor.h"
@@ -132,14 +133,17 @@ void AddThroughBatch(Index* index, const std::vector<std::pair<Term, std::uint32
     ASSERT_TRUE(AddIndexType(term.Table, &typed));
     ASSERT_TRUE(InsertTerm(&at->second, typed));
   }
+  // As an import does: full batches merge on the second thread while the next is gathered.
   IndexBatch batch;
   batch.MaxBytes = 8192;
+  BackgroundMerge merge;
   for (const std::uint32_t record : order) {
     GatherRecordTerms(&batch, sets[record], record);
     if (BatchFull(batch)) {
-      ASSERT_EQ(0u, MergeBatch(index, &batch).Failed);
+      ASSERT_EQ(0u, StartBackgroundMerge(&merge, index, &batch).Failed);
     }
   }
+  ASSERT_EQ(0u, WaitForMerge(&merge).Failed);
   ASSERT_EQ(0u, MergeBatch(index, &batch).Failed);
 }
 
