@@ -65,13 +65,13 @@ bool Related(const values::CharValueTable& table, std::string_view text,
   }
 }
 
-bool FieldCounts(const SearchClause& clause, const VerifyField& field) {
+bool FieldCounts(const SearchClause& clause, const VerifyFieldView& field) {
   if (FieldIndexType(field.DataTypeWord) != values::kKindText) return false;
   return !IsRestricted(clause) || field.Code == clause.FieldCode;
 }
 
 bool FieldPasses(const values::CharValueTable& table, const SearchClause& clause,
-                 const PhraseFinder& phrase, const VerifyField& field, VerifyTest test) {
+                 const PhraseFinder& phrase, const VerifyFieldView& field, VerifyTest test) {
   switch (test) {
     case VerifyTest::kPhrase:
       return phrase.Holds(field.Text);
@@ -83,6 +83,18 @@ bool FieldPasses(const values::CharValueTable& table, const SearchClause& clause
                             clause.Words[0], clause.Words[1]);
   }
   return false;
+}
+
+// A candidate's fields, in place when the reader can show them so.
+bool ReadFields(const SearchContext& context, std::uint32_t record,
+                std::vector<VerifyField>* copies, std::vector<VerifyFieldView>* fields) {
+  if (context.ReadRecordView) return context.ReadRecordView(record, fields);
+  if (!context.ReadRecord || !context.ReadRecord(record, copies)) return false;
+  fields->clear();
+  for (const VerifyField& field : *copies) {
+    fields->push_back({field.Code, field.DataTypeWord, field.Text});
+  }
+  return true;
 }
 
 bool ProgressAt(const SearchContext& context, std::size_t done, std::size_t total) {
@@ -172,13 +184,14 @@ std::vector<std::uint32_t> VerifyRecords(SearchContext& context, const SearchCla
   const values::CharValueTable& table = *context.Query.Values;
   const PhraseFinder phrase(table, clause.Words, rarest);
   std::vector<std::uint32_t> kept;
-  std::vector<VerifyField> fields;
+  std::vector<VerifyField> copies;
+  std::vector<VerifyFieldView> fields;
   for (std::size_t n = 0; n < candidates.size(); ++n) {
     if (n % kProgressStep == 0 && !ProgressAt(context, n + 1, candidates.size())) {
       if (on_cancel == OnCancel::kKeepCandidates) return {candidates.begin(), candidates.end()};
       return kept;
     }
-    if (!context.ReadRecord || !context.ReadRecord(candidates[n], &fields)) continue;
+    if (!ReadFields(context, candidates[n], &copies, &fields)) continue;
     const std::size_t examined = std::min(fields.size(), kMaxVerifiedFields);
     for (std::size_t f = 0; f < examined; ++f) {
       if (FieldCounts(clause, fields[f]) && FieldPasses(table, clause, phrase, fields[f], test)) {

@@ -7,6 +7,7 @@
 #include "storage/record_buffer.h"
 #include "storage/record_codec.h"
 #include "storage/record_io.h"
+#include "storage/record_reader.h"
 
 namespace startup {
 namespace {
@@ -28,16 +29,21 @@ std::string FieldShownText(const storage::StoredField& field) {
 
 }  // namespace
 
-bool OverviewLine(const storage::Database& db, std::uint32_t number, std::string* line) {
+namespace {
+
+// The line of a record read through `reader` (whose view of the record file serves many lines at
+// the cost of one read each at most).
+bool LineFrom(const storage::Database& db, storage::RecordReader* reader, std::uint32_t number,
+              std::string* line) {
   if (storage::IsClosed(db)) return false;
   const std::uint32_t offset = storage::LookupRecordOffset(db, number);
   if (offset == storage::kNone) return false;
-  storage::RecordBuffer buffer;
-  if (!storage::ReadRecordAt(db.Tex, offset, &buffer)) return false;
+  std::span<const std::uint8_t> block;
+  if (!reader->Read(offset, &block)) return false;
   storage::DecodeOptions options;
   options.Macintosh = storage::IsMacintoshHeader(db.Header);
   storage::StoredRecord record;
-  if (!storage::DecodeRecord(storage::RecordBytes(buffer), options, &record)) return false;
+  if (!storage::DecodeRecord(block, options, &record)) return false;
   std::string out = std::to_string(number);
   out += '\t';
   out += record.RecordType;
@@ -47,13 +53,28 @@ bool OverviewLine(const storage::Database& db, std::uint32_t number, std::string
   return true;
 }
 
+// A shared database's records may change between two reads: each is read afresh. A read-only one
+// may be written by another program, which a view would not see.
+storage::RecordReading ReadingFor(const storage::Database& db) {
+  if (storage::IsShared(db)) return storage::RecordReading::kAfresh;
+  return storage::IsReadOnly(db) ? storage::RecordReading::kWindows : storage::RecordReading::kView;
+}
+
+}  // namespace
+
+bool OverviewLine(const storage::Database& db, std::uint32_t number, std::string* line) {
+  storage::RecordReader reader(db.Tex, storage::RecordReading::kAfresh);
+  return LineFrom(db, &reader, number, line);
+}
+
 std::vector<std::string> HitListOverview(const storage::Database& db) {
   std::vector<std::string> lines;
   lines.reserve(db.Hits.Entries.size());
+  storage::RecordReader reader(db.Tex, ReadingFor(db));
   for (std::uint32_t entry : db.Hits.Entries) {
     const std::uint32_t number = entry & ~search::kHitMarkBit;
     std::string line;
-    if (!OverviewLine(db, number, &line)) line = std::to_string(number) + "\t\t";
+    if (!LineFrom(db, &reader, number, &line)) line = std::to_string(number) + "\t\t";
     lines.push_back(std::move(line));
   }
   return lines;
