@@ -182,6 +182,10 @@ search::SearchContext SearchContextFor(storage::Database* db,
                                                std::vector<search::VerifyFieldView>* fields) {
     return ReadForSearchInPlace(*db, reader.get(), number, plain.get(), fields);
   };
+  context.PrefetchRecord = [db, reader](std::uint32_t number) {
+    const std::uint32_t offset = storage::LookupRecordOffset(*db, number);
+    if (offset != storage::kNone) reader->Prefetch(offset);
+  };
   // Shared mode: the index is open only under its lock; elsewhere these do nothing.
   context.LockIndex = [db] {
     return storage::LockIndex(db, true) == storage::IndexLockAnswer::kYes;

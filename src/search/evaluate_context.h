@@ -53,6 +53,8 @@ struct SearchContext {
   LiveRecordList LiveRecords;
   ReadRecordText ReadRecord;
   ReadRecordInPlace ReadRecordView;  // empty: verification copies the fields with ReadRecord
+  // A hint that a record will be read soon (empty: none).
+  std::function<void(std::uint32_t record)> PrefetchRecord;
   SearchProgress Progress;          // empty: never cancelled
   std::function<bool()> LockIndex;  // shared mode: takes the index lock for reading
   std::function<void()> UnlockIndex;

@@ -1,6 +1,7 @@
 #include "search/phrase_finder.h"
 
 #include <bit>
+#include <iterator>
 #include <cstring>
 
 #include "search/evaluate_verify.h"
@@ -16,6 +17,10 @@ constexpr std::size_t kBlockBytes = sizeof(Block);
 
 bool IsWordByte(const values::CharValueTable& table, char c) {
   return values::IsWordChar(table, static_cast<unsigned char>(c));
+}
+
+bool HoldsObject(std::string_view text) {
+  return text.find(kObjectStart) != std::string_view::npos;
 }
 
 Block LoadBlock(const char* at) {
@@ -159,6 +164,7 @@ PhraseFinder::PhraseFinder(const values::CharValueTable& table,
   }
   anchor_ = anchor;
   if (anchor_ != kNoAnchor) seeker_ = WordSeeker(table, phrase[anchor_]);
+  object_is_word_ = IsWordByte(table, kObjectStart);
 }
 
 bool PhraseFinder::PhraseAround(std::string_view text, std::size_t at) const {
@@ -184,12 +190,83 @@ bool PhraseFinder::PhraseFrom(std::string_view text, std::size_t start) const {
 }
 
 bool PhraseFinder::Holds(std::string_view text) const {
-  // An object reference is passed over whole by the cutting, which a walk backwards cannot see.
-  if (anchor_ == kNoAnchor || text.find(kObjectStart) != std::string_view::npos) {
+  // An object reference is passed over whole by the cutting, which a walk backwards cannot see:
+  // once one opens before an anchor found, the text takes the word-by-word test. Before the first
+  // the words are the cutting's (from the anchor on, PhraseFrom cuts as it does), and a word the
+  // cutting gives stands whole in the text for the seeker too, so that a text where no anchor
+  // is found cannot hold the phrase; unless the table makes the byte opening an object a word
+  // character (it also ends a cut word), when every text holding one takes the plain test.
+  if (anchor_ == kNoAnchor || (object_is_word_ && HoldsObject(text))) {
     return FieldHoldsPhrase(table_, text, phrase_);
   }
+  std::size_t clear = 0;  // no object opens before this
   for (std::size_t at = seeker_.Find(text, 0); at != kNotFound; at = seeker_.Find(text, at + 1)) {
+    if (std::memchr(text.data() + clear, kObjectStart, at - clear) != nullptr) {
+      return FieldHoldsPhrase(table_, text, phrase_);
+    }
+    clear = at;
     if (PhraseAround(text, at)) return true;
+  }
+  return false;
+}
+
+ProximityFinder::ProximityFinder(const values::CharValueTable& table, const SearchClause& clause)
+    : table_(table), clause_(clause) {
+  in_place_ = clause.Words.size() == 2 && CanAnchor(table, clause.Words[0]) &&
+              CanAnchor(table, clause.Words[1]);
+  if (!in_place_) return;
+  object_is_word_ = IsWordByte(table, kObjectStart);
+  first_ = WordSeeker(table, clause.Words[0]);
+  second_ = WordSeeker(table, clause.Words[1]);
+}
+
+bool ProximityFinder::Related(std::string_view text, std::uint16_t data_type_word,
+                              std::size_t first_end, std::size_t second_start) const {
+  std::size_t apart = 1;
+  if (clause_.Link == Connector::kWithin) {
+    // The words cut between the two, counted only as far as the distance allows.
+    const std::size_t most = std::size_t{clause_.Distance} + 1;
+    bool in_word = false;
+    for (std::size_t i = first_end; i < second_start && apart <= most; ++i) {
+      const bool word = IsWordByte(table_, text[i]);
+      if (word && !in_word) ++apart;
+      in_word = word;
+    }
+  }
+  return WordsRelated(table_, text, data_type_word, clause_.Link, clause_.Distance, first_end,
+                      second_start, apart);
+}
+
+bool ProximityFinder::Holds(std::string_view text, std::uint16_t data_type_word) const {
+  const auto word_by_word = [&] {
+    return clause_.Words.size() == 2 &&
+           ProximityHolds(table_, text, data_type_word, clause_.Link, clause_.Distance,
+                          clause_.Words[0], clause_.Words[1]);
+  };
+  // Object references as in PhraseFinder::Holds: only a text holding both words is looked at.
+  if (!in_place_ || (object_is_word_ && HoldsObject(text))) return word_by_word();
+  seconds_.clear();
+  for (std::size_t at = second_.Find(text, 0); at != kNotFound; at = second_.Find(text, at + 1)) {
+    seconds_.push_back(at);
+  }
+  if (seconds_.empty()) return false;
+  if (first_.Find(text, 0) == kNotFound) return false;
+  if (HoldsObject(text)) return word_by_word();
+  const std::size_t first_length = first_.Length();
+  const std::size_t second_length = second_.Length();
+  auto after = seconds_.begin();
+  for (std::size_t at = first_.Find(text, 0); at != kNotFound; at = first_.Find(text, at + 1)) {
+    while (after != seconds_.end() && *after <= at) ++after;
+    if (after != seconds_.end() && Related(text, data_type_word, at + first_length, *after)) {
+      return true;
+    }
+    // The nearest before: not the first word's own place when both words are one.
+    auto before = after;
+    while (before != seconds_.begin() && *std::prev(before) >= at) --before;
+    if (before != seconds_.begin() &&
+        Related(text, data_type_word, *std::prev(before) + second_length, at)) {
+      return true;
+    }
   }
   return false;
 }

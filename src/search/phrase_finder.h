@@ -12,7 +12,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "search/query_clause.h"
 #include "values/char_value_table.h"
 
 namespace search {
@@ -69,7 +71,34 @@ class PhraseFinder {
   const values::CharValueTable& table_;
   std::span<const std::string> phrase_;
   std::size_t anchor_ = kNoAnchor;  // kNoAnchor: no word can serve, the plain test decides
+  bool object_is_word_ = false;     // the byte opening an object reference is a word character
   WordSeeker seeker_;
+};
+
+// The proximity test ("[near]", "[.]", [N]) with both words sought in place: each place where the
+// first stands is set against the nearest place of the second before and after it, as the
+// word-by-word test (ProximityHolds) does with the words it cuts, which a word with "*" or a
+// quote, and a text holding an object reference, still take.
+class ProximityFinder {
+ public:
+  // `clause` must outlive the finder.
+  ProximityFinder(const values::CharValueTable& table, const SearchClause& clause);
+
+  [[nodiscard]] bool Holds(std::string_view text, std::uint16_t data_type_word) const;
+
+ private:
+  // Whether the words at [first_end, second_start) stand in the relation; `first_end` and
+  // `second_start` bound the text between them.
+  [[nodiscard]] bool Related(std::string_view text, std::uint16_t data_type_word,
+                             std::size_t first_end, std::size_t second_start) const;
+
+  const values::CharValueTable& table_;
+  const SearchClause& clause_;
+  bool in_place_ = false;
+  bool object_is_word_ = false;
+  WordSeeker first_;
+  WordSeeker second_;
+  mutable std::vector<std::size_t> seconds_;  // where the second word stands, reused
 };
 
 // Whether a search word can anchor a phrase: a plain word (no "*" or quote, only word

@@ -46,6 +46,12 @@ bool RecordReader::ReadFromView(std::uint64_t offset, std::span<const std::uint8
   return true;
 }
 
+void RecordReader::Prefetch(std::uint64_t offset) const {
+  const std::span<const std::uint8_t> bytes = view_.Bytes();
+  if (reading_ != RecordReading::kView || offset + kRecordHeaderSize > bytes.size()) return;
+  __builtin_prefetch(bytes.data() + offset);
+}
+
 bool RecordReader::Read(std::uint64_t offset, std::span<const std::uint8_t>* block) {
   if (reading_ == RecordReading::kView) {
     if (!view_tried_) {

@@ -29,6 +29,10 @@ class RecordReader {
   // The block at `offset` (header included), valid until the next call. The checks and
   // diagnostic codes are ReadRecordAt's.
   [[nodiscard]] bool Read(std::uint64_t offset, std::span<const std::uint8_t>* block);
+  // A hint that the block at `offset` will be read soon: through a view its first bytes are
+  // fetched into the cache meanwhile, so that reading candidates one after another does not wait
+  // on memory for each. Nothing otherwise.
+  void Prefetch(std::uint64_t offset) const;
 
  private:
   [[nodiscard]] bool ReadFromView(std::uint64_t offset, std::span<const std::uint8_t>* block);

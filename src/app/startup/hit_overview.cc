@@ -13,8 +13,9 @@ namespace startup {
 namespace {
 
 std::string FirstLine(std::string_view text) {
-  const std::size_t end = text.find_first_of("\r\n");
-  return std::string(end == std::string_view::npos ? text : text.substr(0, end));
+  std::size_t end = 0;
+  while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+  return std::string(text.substr(0, end));
 }
 
 // The text a field shows: stored text, or the display form of a stored value key.
