@@ -16,7 +16,7 @@ constexpr char kTextCode = 'T';
 constexpr std::string_view kBlankLine = "\r\n\r\n";
 // Candidates are asked for this many ahead of the one read: the memory of one far from the last
 // then arrives while those before it are tested.
-constexpr std::size_t kPrefetchAhead = 4;
+constexpr std::size_t kPrefetchAhead = 2;
 
 bool IsWordByte(const values::CharValueTable& table, char c) {
   return values::IsWordChar(table, static_cast<unsigned char>(c));

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,7 @@ class RecordReader {
 
   const platform::File& tex_;
   RecordReading reading_;
-  platform::FileView view_;
+  std::shared_ptr<const platform::FileView> view_;
   bool view_tried_ = false;
   std::vector<std::uint8_t> window_;
   std::uint64_t window_start_ = 0;
