@@ -117,6 +117,18 @@ bool RecordReader::Read(std::uint64_t offset, std::span<const std::uint8_t>* blo
 
 bool ForEachFieldEntry(std::span<const std::uint8_t> block, bool macintosh,
                        const std::function<void(const FieldEntry&)>& visit) {
+  return ForEachEntry(block, macintosh, [&](const FieldEntry& entry) {
+    if (entry.TypeCode != 0) visit(entry);
+  });
+}
+
+std::string_view TrailerRecordType(std::string_view data) {
+  const std::string_view type = data.substr(0, data.find('\0'));
+  return type.substr(0, kMaxTrailerName);
+}
+
+bool ForEachEntry(std::span<const std::uint8_t> block, bool macintosh,
+                  const std::function<void(const FieldEntry&)>& visit) {
   if (block.size() < kRecordHeaderSize) return false;
   const RecordHeader header = DecodeRecordHeader(block.first<kRecordHeaderSize>(), macintosh);
   const std::size_t end = std::min<std::size_t>(BlockLength(header), block.size());
@@ -139,7 +151,10 @@ bool ForEachFieldEntry(std::span<const std::uint8_t> block, bool macintosh,
     }
     entry.Data = std::string_view(reinterpret_cast<const char*>(block.data() + pos), length);
     pos += length;
-    if (entry.TypeCode == 0) continue;
+    if (entry.TypeCode == 0) {
+      visit(entry);
+      continue;
+    }
     entry.Scrambled = (entry.DataType & kScrambledBit) != 0;
     entry.DataType = static_cast<std::uint16_t>(entry.DataType & ~kScrambledBit);
     if (macintosh && CodeLetter(entry.DataType) == 'G') continue;

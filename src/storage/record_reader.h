@@ -62,5 +62,11 @@ struct FieldEntry {
 // with diagnostic 85). False when the block is shorter than a record header.
 [[nodiscard]] bool ForEachFieldEntry(std::span<const std::uint8_t> block, bool macintosh,
                                      const std::function<void(const FieldEntry&)>& visit);
+// The same walk with the trailer entries too (TypeCode 0, Data its names as stored).
+[[nodiscard]] bool ForEachEntry(std::span<const std::uint8_t> block, bool macintosh,
+                                const std::function<void(const FieldEntry&)>& visit);
+
+// The record type named by a trailer entry's data, as DecodeRecord reads it.
+[[nodiscard]] std::string_view TrailerRecordType(std::string_view data);
 
 }  // namespace storage

@@ -3,6 +3,7 @@
 #include "storage/database_seams.h"
 #include "storage/header.h"
 #include "storage/limits.h"
+#include "storage/mac_roman.h"
 #include "storage/offset_table.h"
 #include "storage/record_buffer.h"
 #include "storage/record_codec.h"
@@ -41,15 +42,43 @@ bool LineFrom(const storage::Database& db, storage::RecordReader* reader, std::u
   if (offset == storage::kNone) return false;
   std::span<const std::uint8_t> block;
   if (!reader->Read(offset, &block)) return false;
-  storage::DecodeOptions options;
-  options.Macintosh = storage::IsMacintoshHeader(db.Header);
-  storage::StoredRecord record;
-  if (!storage::DecodeRecord(block, options, &record)) return false;
+  // Only the first field and the record type are decoded, as DecodeRecord would give them.
+  const bool macintosh = storage::IsMacintoshHeader(db.Header);
+  std::string_view type;
+  bool have_first = false;
+  storage::StoredField first;
+  const bool read = storage::ForEachEntry(block, macintosh, [&](const storage::FieldEntry& entry) {
+    if (entry.TypeCode == 0) {
+      if (!entry.Data.empty()) type = storage::TrailerRecordType(entry.Data);
+      return;
+    }
+    if (have_first) return;
+    have_first = true;
+    first.TypeCode = entry.TypeCode;
+    first.DataType = entry.DataType;
+    first.Encrypted = entry.Scrambled;
+    first.Text.assign(entry.Data);
+    if (entry.Scrambled) {
+      storage::ScrambleField(std::span<std::uint8_t>(
+          reinterpret_cast<std::uint8_t*>(first.Text.data()), first.Text.size()));
+    }
+    if (!storage::StoresText(entry.DataType)) {
+      std::string text;
+      if (first.Text.empty() ||
+          !storage::DecodeFieldValue(storage::ValueKind(entry.DataType), first.Text, &text)) {
+        text.clear();
+      }
+      first.Text = std::move(text);
+    } else if (macintosh) {
+      storage::MacRomanToCp1252(&first.Text);
+    }
+  });
+  if (!read) return false;
   std::string out = std::to_string(number);
   out += '\t';
-  out += record.RecordType;
+  out += type;
   out += '\t';
-  if (!record.Fields.empty()) out += FirstLine(FieldShownText(record.Fields.front()));
+  if (have_first) out += FirstLine(FieldShownText(first));
   *line = std::move(out);
   return true;
 }
