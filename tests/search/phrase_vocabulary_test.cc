@@ -98,6 +98,7 @@ TEST(PhraseFinder, FindsThePhraseAtEveryPlaceOfABlock) {
       {" someone of the", Words({"one", "of", "the"})},
       {" one of them", Words({"one", "of", "the"})},
       {" ONE OF THE", Words({"one", "of", "the"})},
+      {" 0ne 0f the", Words({"one", "of", "the"})},
       {" \xd2ne of th\xc8", Words({"one", "of", "the"})},
       {" caf\xe9 au lait", Words({"caf\xc9", "au"})},
       {" cafe au", Words({"caf\xe9", "au"})},
@@ -114,16 +115,22 @@ TEST(PhraseFinder, FindsThePhraseAtEveryPlaceOfABlock) {
       {" one of \x11the", Words({"one", "of", "the"})},
       {" one \x11" "a b", Words({"one", "of", "the"})},
   };
+  // A table where "o" has three ASCII spellings ("0" spells it too) takes the search by shifts.
+  values::CharValueTable changed = table;
+  changed.Values['0'] = changed.Values['o'];
+  const values::CharValueTable& zero_is_o = changed;
   for (const Case& c : cases) {
     for (std::size_t pad = 0; pad <= 40; ++pad) {
       for (const char* after : {"", " more", ".\r\n\r\nmore words to fill a block or two"}) {
         const std::string text = std::string(pad, 'w') + c.Tail + after;
         SCOPED_TRACE(text);
-        const bool expected = FieldHoldsPhrase(table, text, c.Phrase);
-        for (std::size_t anchor = 0; anchor <= c.Phrase.size(); ++anchor) {
-          const PhraseFinder finder(table, c.Phrase,
-                                    anchor == c.Phrase.size() ? kNoAnchor : anchor);
-          EXPECT_EQ(expected, finder.Holds(text)) << "anchor " << anchor;
+        for (const values::CharValueTable* values : {&table, &zero_is_o}) {
+          const bool expected = FieldHoldsPhrase(*values, text, c.Phrase);
+          for (std::size_t anchor = 0; anchor <= c.Phrase.size(); ++anchor) {
+            const PhraseFinder finder(*values, c.Phrase,
+                                      anchor == c.Phrase.size() ? kNoAnchor : anchor);
+            EXPECT_EQ(expected, finder.Holds(text)) << "anchor " << anchor;
+          }
         }
       }
     }
