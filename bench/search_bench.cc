@@ -1,8 +1,8 @@
 // Search speed by clause shape: every record of a corpus (ORVALION_CORPUS names its NAME.tsv, one
 // record per line, Title TAB Body, UTF-8) enters a fresh index as a Line of text field and a Text
 // field, then each clause shape is run as a Find. Reports the median time of a search (the
-// aggregate rows) and its hit count. Verification reads take the records from memory, so the
-// phrase and proximity figures leave out the reading and decoding of the record file.
+// aggregate rows) and its hit count. Verification reads see the records in memory where they lie,
+// so the phrase and proximity figures leave out the mapping and reading of the record file.
 //
 //   ORVALION_CORPUS=/path/small.tsv ./search_bench
 //   ORVALION_BENCH_RECORDS=20000 limits the database to the first records.
@@ -51,6 +51,7 @@ constexpr Shape kShapes[] = {
     {"infix", "*gram*"},
     {"sounds_like", "\"smith"},
     {"phrase", "programming language"},
+    {"phrase_common", "one of the"},
     {"near", "data [near] structure"},
     {"within_3", "computer [3] program"},
     {"same_sentence", "love [.] life"},
@@ -154,6 +155,16 @@ search::SearchContext ContextFor(Corpus& corpus) {
   context.ReadRecord = [&corpus](std::uint32_t n, std::vector<search::VerifyField>* fields) {
     if (n >= corpus.Records.size()) return false;
     *fields = corpus.Records[n];
+    return true;
+  };
+  // Verification sees the records where they lie, as the program sees its record file.
+  context.ReadRecordView = [&corpus](std::uint32_t n,
+                                     std::vector<search::VerifyFieldView>* fields) {
+    fields->clear();
+    if (n >= corpus.Records.size()) return false;
+    for (const search::VerifyField& field : corpus.Records[n]) {
+      fields->push_back({field.Code, field.DataTypeWord, field.Text});
+    }
     return true;
   };
   return context;

@@ -64,6 +64,39 @@ bool ReadForSearch(const storage::Database& db, storage::RecordReader* reader,
   return read;
 }
 
+// The same fields in place: only a scrambled field, or text of a Macintosh database, is copied
+// (into *plain) to be made readable.
+bool ReadForSearchInPlace(const storage::Database& db, storage::RecordReader* reader,
+                          std::uint32_t number, std::vector<std::string>* plain,
+                          std::vector<search::VerifyFieldView>* fields) {
+  fields->clear();
+  const std::uint32_t offset = storage::LookupRecordOffset(db, number);
+  if (offset == storage::kNone) return false;
+  std::span<const std::uint8_t> block;
+  if (!reader->Read(offset, &block)) return false;
+  const bool macintosh = storage::IsMacintoshHeader(db.Header);
+  std::size_t copied = 0;
+  std::vector<std::size_t> copies;  // the fields whose text is in *plain, in order
+  const bool read = storage::ForEachFieldEntry(block, macintosh, [&](const storage::FieldEntry& entry) {
+    const bool mac_text = macintosh && storage::StoresText(entry.DataType);
+    if (entry.Scrambled || mac_text) {
+      if (copied == plain->size()) plain->emplace_back();
+      std::string& text = (*plain)[copied++];
+      text.assign(entry.Data);
+      if (entry.Scrambled) {
+        storage::ScrambleField(
+            std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
+      }
+      if (mac_text) storage::MacRomanToCp1252(&text);
+      copies.push_back(fields->size());
+    }
+    fields->push_back({entry.TypeCode, entry.DataType, entry.Data});
+  });
+  // *plain no longer grows: its texts stay where they are.
+  for (std::size_t k = 0; k < copies.size(); ++k) (*fields)[copies[k]].Text = (*plain)[k];
+  return read;
+}
+
 search::Connective ConnectiveOf(char mode) {
   switch (mode) {
     case seam::kModeWiden:
@@ -143,6 +176,15 @@ search::SearchContext SearchContextFor(storage::Database* db,
   context.ReadRecord = [db, reader](std::uint32_t number,
                                     std::vector<search::VerifyField>* fields) {
     return ReadForSearch(*db, reader.get(), number, fields);
+  };
+  auto plain = std::make_shared<std::vector<std::string>>();
+  context.ReadRecordView = [db, reader, plain](std::uint32_t number,
+                                               std::vector<search::VerifyFieldView>* fields) {
+    return ReadForSearchInPlace(*db, reader.get(), number, plain.get(), fields);
+  };
+  context.PrefetchRecord = [db, reader](std::uint32_t number) {
+    const std::uint32_t offset = storage::LookupRecordOffset(*db, number);
+    if (offset != storage::kNone) reader->Prefetch(offset);
   };
   // Shared mode: the index is open only under its lock; elsewhere these do nothing.
   context.LockIndex = [db] {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 
 #include "app/show_message.h"
 #include "search/evaluate_terms.h"
@@ -28,11 +29,52 @@ bool RefuseStopwords(SearchContext& context, const SearchClause& clause) {
   return false;
 }
 
+// The records of one word as its terms gave them: each term's list ascending, one after another
+// (a word under several field codes gives several). Merging those runs costs a pass each, where
+// sorting the whole list, tens of thousands of records for a common word, would cost many.
+void MergeRuns(std::vector<std::uint32_t>* records, std::vector<std::uint32_t>* spare) {
+  std::vector<std::uint32_t>& list = *records;
+  auto run_end = std::is_sorted_until(list.begin(), list.end());
+  while (run_end != list.end()) {
+    auto next_end = std::is_sorted_until(run_end, list.end());
+    spare->clear();
+    spare->reserve(static_cast<std::size_t>(next_end - list.begin()));
+    std::merge(list.begin(), run_end, run_end, next_end, std::back_inserter(*spare));
+    std::copy(spare->begin(), spare->end(), list.begin());
+    run_end = next_end;
+  }
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
+// Keeps the records of *kept that `other` holds. *kept is the shorter list: each of its records
+// is sought in `other` from where the last was found, galloping, so that a short list against a
+// long one costs about its own length times a logarithm, not the long one's length.
+void KeepCommon(std::vector<std::uint32_t>* kept, std::span<const std::uint32_t> other) {
+  std::size_t out = 0;
+  auto from = other.begin();
+  for (const std::uint32_t record : *kept) {
+    std::size_t step = 1;
+    auto probe = from;
+    while (probe != other.end() && *probe < record) {
+      from = probe + 1;
+      const auto left = static_cast<std::size_t>(other.end() - probe);
+      probe = left > step ? probe + static_cast<std::ptrdiff_t>(step) : other.end();
+      step *= 2;
+    }
+    from = std::lower_bound(from, probe, record);
+    if (from == other.end()) break;
+    if (*from == record) (*kept)[out++] = record;
+  }
+  kept->resize(out);
+}
+
 // Records holding every word of `words` that is not a stopword (nor a lone "*"); empty when no
-// word is left to decide. *rarest: the index of the word in the fewest records.
+// word is left to decide. *rarest: the index of the word in the fewest records. Words are read in
+// order and reading stops once nothing is left, as the words read go into the hit-word set.
 std::vector<std::uint32_t> Candidates(SearchContext& context, const SearchClause& clause,
                                       std::size_t* rarest = nullptr) {
   std::vector<std::uint32_t> candidates;
+  std::vector<std::uint32_t> spare;
   bool first = true;
   std::size_t fewest = static_cast<std::size_t>(-1);
   for (std::size_t w = 0; w < clause.Words.size(); ++w) {
@@ -40,7 +82,7 @@ std::vector<std::uint32_t> Candidates(SearchContext& context, const SearchClause
     if (word == "*" || IsStopwordWord(context, word)) continue;
     std::vector<std::uint32_t> records;
     TakeWordTerms(context, clause, word, &records);
-    NormaliseRecords(&records);
+    MergeRuns(&records, &spare);
     if (rarest != nullptr && records.size() < fewest) {
       fewest = records.size();
       *rarest = w;
@@ -48,8 +90,11 @@ std::vector<std::uint32_t> Candidates(SearchContext& context, const SearchClause
     if (first) {
       candidates = std::move(records);
       first = false;
+    } else if (candidates.size() <= records.size()) {
+      KeepCommon(&candidates, records);
     } else {
-      CombineHits(Connective::kAnd, &candidates, records);
+      KeepCommon(&records, candidates);
+      candidates = std::move(records);
     }
     if (candidates.empty()) return candidates;
   }

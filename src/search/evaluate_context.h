@@ -30,6 +30,15 @@ struct VerifyField {
 // Reads record `record` from the record file into *fields, in record order. False when the record
 // cannot be read (it is then treated as failing every test).
 using ReadRecordText = std::function<bool(std::uint32_t record, std::vector<VerifyField>* fields)>;
+// The same fields seen where they lie: Text views the stored bytes when they read as stored, or a
+// plain copy held by the reader; the views stay valid until the next read.
+struct VerifyFieldView {
+  std::uint16_t Code = 0;
+  std::uint16_t DataTypeWord = 0;
+  std::string_view Text;
+};
+using ReadRecordInPlace =
+    std::function<bool(std::uint32_t record, std::vector<VerifyFieldView>* fields)>;
 // Shows a progress text (messages 437 and 454); false when the user cancelled.
 using SearchProgress = std::function<bool(std::string_view text)>;
 // Every live record number, ascending.
@@ -43,6 +52,9 @@ struct SearchContext {
   QueryOptions Query;  // Query.Values is the database's character value table
   LiveRecordList LiveRecords;
   ReadRecordText ReadRecord;
+  ReadRecordInPlace ReadRecordView;  // empty: verification copies the fields with ReadRecord
+  // A hint that a record will be read soon (empty: none).
+  std::function<void(std::uint32_t record)> PrefetchRecord;
   SearchProgress Progress;          // empty: never cancelled
   std::function<bool()> LockIndex;  // shared mode: takes the index lock for reading
   std::function<void()> UnlockIndex;

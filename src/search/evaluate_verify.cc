@@ -14,6 +14,9 @@ namespace {
 constexpr char kLineOfTextCode = 'L';
 constexpr char kTextCode = 'T';
 constexpr std::string_view kBlankLine = "\r\n\r\n";
+// Candidates are asked for this many ahead of the one read: the memory of one far from the last
+// then arrives while those before it are tested.
+constexpr std::size_t kPrefetchAhead = 2;
 
 bool IsWordByte(const values::CharValueTable& table, char c) {
   return values::IsWordChar(table, static_cast<unsigned char>(c));
@@ -41,48 +44,35 @@ bool HoldsSentenceEnd(const values::CharValueTable& table, std::string_view text
   return false;
 }
 
-bool Related(const values::CharValueTable& table, std::string_view text,
-             std::span<const FieldWord> words, std::uint16_t data_type_word, Connector link,
-             std::uint32_t distance, std::size_t i, std::size_t j) {
-  const std::size_t a = std::min(i, j);
-  const std::size_t b = std::max(i, j);
-  const std::size_t from = words[a].End;
-  const std::size_t to = words[b].Start;
-  const std::string_view between = text.substr(from, to - from);
-  switch (link) {
-    case Connector::kWithin:
-      return b - a <= std::size_t{distance} + 1;
-    case Connector::kSentence:
-      return !HoldsSentenceEnd(table, text, from, to);
-    case Connector::kNear: {
-      const char code = static_cast<char>(data_type_word & 0x7F);
-      if (code == kLineOfTextCode) return true;
-      if (code == kTextCode) return between.find(kBlankLine) == std::string_view::npos;
-      return between.find_first_of("\r\x0e") == std::string_view::npos;
-    }
-    default:
-      return false;
-  }
-}
-
-bool FieldCounts(const SearchClause& clause, const VerifyField& field) {
+bool FieldCounts(const SearchClause& clause, const VerifyFieldView& field) {
   if (FieldIndexType(field.DataTypeWord) != values::kKindText) return false;
   return !IsRestricted(clause) || field.Code == clause.FieldCode;
 }
 
 bool FieldPasses(const values::CharValueTable& table, const SearchClause& clause,
-                 const PhraseFinder& phrase, const VerifyField& field, VerifyTest test) {
+                 const PhraseFinder& phrase, const ProximityFinder& proximity,
+                 const VerifyFieldView& field, VerifyTest test) {
   switch (test) {
     case VerifyTest::kPhrase:
       return phrase.Holds(field.Text);
     case VerifyTest::kExact:
       return FieldMatchesExactly(table, field.Text, clause.Words);
     case VerifyTest::kProximity:
-      return clause.Words.size() == 2 &&
-             ProximityHolds(table, field.Text, field.DataTypeWord, clause.Link, clause.Distance,
-                            clause.Words[0], clause.Words[1]);
+      return clause.Words.size() == 2 && proximity.Holds(field.Text, field.DataTypeWord);
   }
   return false;
+}
+
+// A candidate's fields, in place when the reader can show them so.
+bool ReadFields(const SearchContext& context, std::uint32_t record,
+                std::vector<VerifyField>* copies, std::vector<VerifyFieldView>* fields) {
+  if (context.ReadRecordView) return context.ReadRecordView(record, fields);
+  if (!context.ReadRecord || !context.ReadRecord(record, copies)) return false;
+  fields->clear();
+  for (const VerifyField& field : *copies) {
+    fields->push_back({field.Code, field.DataTypeWord, field.Text});
+  }
+  return true;
 }
 
 bool ProgressAt(const SearchContext& context, std::size_t done, std::size_t total) {
@@ -117,6 +107,26 @@ bool SearchWordMatches(const values::CharValueTable& table, std::string_view pat
   return i == pattern.size() && i == word.size();
 }
 
+bool WordsRelated(const values::CharValueTable& table, std::string_view text,
+                  std::uint16_t data_type_word, Connector link, std::uint32_t distance,
+                  std::size_t from, std::size_t to, std::size_t apart) {
+  switch (link) {
+    case Connector::kWithin:
+      return apart <= std::size_t{distance} + 1;
+    case Connector::kSentence:
+      return !HoldsSentenceEnd(table, text, from, to);
+    case Connector::kNear: {
+      const std::string_view between = text.substr(from, to - from);
+      const char code = static_cast<char>(data_type_word & 0x7F);
+      if (code == kLineOfTextCode) return true;
+      if (code == kTextCode) return between.find(kBlankLine) == std::string_view::npos;
+      return between.find_first_of("\r\x0e") == std::string_view::npos;
+    }
+    default:
+      return false;
+  }
+}
+
 bool FieldHoldsPhrase(const values::CharValueTable& table, std::string_view text,
                       std::span<const std::string> phrase) {
   if (phrase.empty()) return false;
@@ -147,13 +157,17 @@ bool ProximityHolds(const values::CharValueTable& table, std::string_view text,
     // The nearest second word on either side decides: a farther one has more text between.
     auto after = std::upper_bound(seconds.begin(), seconds.end(), i);
     if (after != seconds.end() &&
-        Related(table, text, words, data_type_word, link, distance, i, *after)) {
+        WordsRelated(table, text, data_type_word, link, distance, words[i].End,
+                     words[*after].Start, *after - i)) {
       return true;
     }
     auto before = std::lower_bound(seconds.begin(), seconds.end(), i);
-    if (before != seconds.begin() &&
-        Related(table, text, words, data_type_word, link, distance, i, *std::prev(before))) {
-      return true;
+    if (before != seconds.begin()) {
+      const std::size_t j = *std::prev(before);
+      if (WordsRelated(table, text, data_type_word, link, distance, words[j].End,
+                       words[i].Start, i - j)) {
+        return true;
+      }
     }
   }
   return false;
@@ -171,17 +185,22 @@ std::vector<std::uint32_t> VerifyRecords(SearchContext& context, const SearchCla
                                          OnCancel on_cancel, std::size_t rarest) {
   const values::CharValueTable& table = *context.Query.Values;
   const PhraseFinder phrase(table, clause.Words, rarest);
+  const ProximityFinder proximity(table, clause);
   std::vector<std::uint32_t> kept;
-  std::vector<VerifyField> fields;
+  std::vector<VerifyField> copies;
+  std::vector<VerifyFieldView> fields;
   for (std::size_t n = 0; n < candidates.size(); ++n) {
     if (n % kProgressStep == 0 && !ProgressAt(context, n + 1, candidates.size())) {
       if (on_cancel == OnCancel::kKeepCandidates) return {candidates.begin(), candidates.end()};
       return kept;
     }
-    if (!context.ReadRecord || !context.ReadRecord(candidates[n], &fields)) continue;
+    if (context.PrefetchRecord && n + kPrefetchAhead < candidates.size()) {
+      context.PrefetchRecord(candidates[n + kPrefetchAhead]);
+    }
+    if (!ReadFields(context, candidates[n], &copies, &fields)) continue;
     const std::size_t examined = std::min(fields.size(), kMaxVerifiedFields);
     for (std::size_t f = 0; f < examined; ++f) {
-      if (FieldCounts(clause, fields[f]) && FieldPasses(table, clause, phrase, fields[f], test)) {
+      if (FieldCounts(clause, fields[f]) && FieldPasses(table, clause, phrase, proximity, fields[f], test)) {
         kept.push_back(candidates[n]);
         break;
       }

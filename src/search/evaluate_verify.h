@@ -43,11 +43,20 @@ struct FieldWord {
 
 // The proximity test of "[near]", "[.]" and [N] in a field of data type `data_type_word`: some
 // occurrence of `first` and an occurrence of `second` at another position, before or after it,
-// stand in the relation.
+// stand in the relation. Decided by cutting every word of the text (ProximityFinder gives the
+// same answer faster).
 [[nodiscard]] bool ProximityHolds(const values::CharValueTable& table, std::string_view text,
                                   std::uint16_t data_type_word, Connector link,
                                   std::uint32_t distance, std::string_view first,
                                   std::string_view second);
+
+// The relation of "[near]", "[.]" or [N] between two words of `text`: the first ends at `from`,
+// the second begins at `to`, and it is `apart` words after the first (1: the next word; read
+// only by [N]).
+[[nodiscard]] bool WordsRelated(const values::CharValueTable& table, std::string_view text,
+                                std::uint16_t data_type_word, Connector link,
+                                std::uint32_t distance, std::size_t from, std::size_t to,
+                                std::size_t apart);
 
 // An empty field: a text field without any word character; a value field of length 0 or whose
 // stored value begins with a zero byte.

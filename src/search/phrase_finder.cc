@@ -1,5 +1,7 @@
 #include "search/phrase_finder.h"
 
+#include <bit>
+#include <iterator>
 #include <cstring>
 
 #include "search/evaluate_verify.h"
@@ -9,12 +11,36 @@
 namespace search {
 namespace {
 
-// More spellings than this of every character of the anchor: the search by shifts is quicker
-// than a pass of memchr for each.
-constexpr std::size_t kMostSpellings = 4;
+// Sixteen text bytes, compared all at once (the compiler's vector extension: SSE2 on x86-64).
+using Block = unsigned char __attribute__((vector_size(16)));
+constexpr std::size_t kBlockBytes = sizeof(Block);
 
 bool IsWordByte(const values::CharValueTable& table, char c) {
   return values::IsWordChar(table, static_cast<unsigned char>(c));
+}
+
+bool HoldsObject(std::string_view text) {
+  return text.find(kObjectStart) != std::string_view::npos;
+}
+
+Block LoadBlock(const char* at) {
+  Block block;
+  std::memcpy(&block, at, sizeof block);
+  return block;
+}
+
+Block Splat(char c) {
+  Block block;
+  std::memset(&block, static_cast<unsigned char>(c), sizeof block);
+  return block;
+}
+
+// The bytes of `block` that may spell a character: one of its two ASCII spellings, or any byte
+// above 127 when `high`. A byte that may is all ones.
+Block Spells(Block block, Block first, Block second, bool high) {
+  Block hits = reinterpret_cast<Block>(block == first) | reinterpret_cast<Block>(block == second);
+  if (high) hits |= reinterpret_cast<Block>(block > 127);
+  return hits;
 }
 
 }  // namespace
@@ -25,6 +51,103 @@ bool CanAnchor(const values::CharValueTable& table, std::string_view word) {
     if (!IsWordByte(table, c) || c == '*' || c == '"') return false;
   }
   return true;
+}
+
+WordSeeker::WordSeeker(const values::CharValueTable& table, std::string_view word)
+    : table_(&table) {
+  for (const char c : word) {
+    values_.push_back(static_cast<char>(table.Values[static_cast<unsigned char>(c)]));
+  }
+  const std::size_t length = values_.size();
+  if (length == 0) return;
+  for (unsigned c = 0; c < 256; ++c) {
+    std::size_t shift = length;
+    for (std::size_t i = 0; i + 1 < length; ++i) {
+      if (static_cast<unsigned char>(values_[i]) == table.Values[c]) shift = length - 1 - i;
+    }
+    shifts_[c] = static_cast<std::uint8_t>(shift);
+  }
+  filtered_ = true;
+  const std::size_t ends[2] = {0, length - 1};
+  for (std::size_t e = 0; e < 2; ++e) {
+    std::string ascii;
+    for (unsigned c = 0; c < 256; ++c) {
+      if (table.Values[c] != static_cast<unsigned char>(values_[ends[e]])) continue;
+      if (c < 128) {
+        ascii.push_back(static_cast<char>(c));
+      } else {
+        high_[e] = true;
+      }
+    }
+    if (ascii.size() > 2) filtered_ = false;
+    // A character spelt only above 127 matches no ASCII byte: its own value, a separator's
+    // value in no table, stands in for both (a byte above 127 passes anyway).
+    if (ascii.empty()) ascii.push_back(static_cast<char>(0x80));
+    ascii_[e] = {ascii.front(), ascii.back()};
+  }
+}
+
+bool WordSeeker::StandsAt(std::string_view text, std::size_t at) const {
+  const std::size_t length = values_.size();
+  const auto* values = table_->Values.data();
+  for (std::size_t k = 0; k < length; ++k) {
+    if (values[static_cast<unsigned char>(text[at + k])] !=
+        static_cast<unsigned char>(values_[k])) {
+      return false;
+    }
+  }
+  // A whole word, not part of a longer one.
+  if (at > 0 && IsWordByte(*table_, text[at - 1])) return false;
+  return at + length >= text.size() || !IsWordByte(*table_, text[at + length]);
+}
+
+std::size_t WordSeeker::FindByShifts(std::string_view text, std::size_t from) const {
+  const std::size_t length = values_.size();
+  const auto* values = table_->Values.data();
+  const auto last = static_cast<unsigned char>(values_[length - 1]);
+  for (std::size_t i = from; i + length <= text.size();
+       i += shifts_[static_cast<unsigned char>(text[i + length - 1])]) {
+    if (values[static_cast<unsigned char>(text[i + length - 1])] == last && StandsAt(text, i)) {
+      return i;
+    }
+  }
+  return kNotFound;
+}
+
+std::size_t WordSeeker::Find(std::string_view text, std::size_t from) const {
+  const std::size_t length = values_.size();
+  if (length == 0 || text.size() < length || from > text.size() - length) return kNotFound;
+  if (!filtered_) return FindByShifts(text, from);
+  const char* data = text.data();
+  const Block first_a = Splat(ascii_[0][0]);
+  const Block first_b = Splat(ascii_[0][1]);
+  const Block last_a = Splat(ascii_[1][0]);
+  const Block last_b = Splat(ascii_[1][1]);
+  std::size_t i = from;
+  // Whole blocks while the last character's block stays inside the text.
+  for (; i + length - 1 + kBlockBytes <= text.size(); i += kBlockBytes) {
+    const Block both = Spells(LoadBlock(data + i), first_a, first_b, high_[0]) &
+                       Spells(LoadBlock(data + i + length - 1), last_a, last_b, high_[1]);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &both, sizeof halves);
+    if ((halves[0] | halves[1]) == 0) continue;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (std::size_t h = 0; h < 2; ++h) {
+        for (std::uint64_t bits = halves[h]; bits != 0;) {
+          const auto byte = static_cast<std::size_t>(std::countr_zero(bits)) / 8;
+          if (StandsAt(text, i + 8 * h + byte)) return i + 8 * h + byte;
+          bits &= ~(std::uint64_t{0xFF} << (8 * byte));
+        }
+      }
+    } else {
+      for (std::size_t k = 0; k < kBlockBytes; ++k) {
+        if (reinterpret_cast<const unsigned char*>(&both)[k] != 0 && StandsAt(text, i + k)) {
+          return i + k;
+        }
+      }
+    }
+  }
+  return FindByShifts(text, i);
 }
 
 PhraseFinder::PhraseFinder(const values::CharValueTable& table,
@@ -40,47 +163,11 @@ PhraseFinder::PhraseFinder(const values::CharValueTable& table,
     }
   }
   anchor_ = anchor;
-  if (anchor_ == kNoAnchor) return;
-  for (const char c : phrase[anchor_]) {
-    anchor_values_.push_back(static_cast<char>(table.Values[static_cast<unsigned char>(c)]));
-  }
-  const std::size_t length = anchor_values_.size();
-  for (unsigned c = 0; c < 256; ++c) {
-    std::size_t shift = length;
-    for (std::size_t i = 0; i + 1 < length; ++i) {
-      if (static_cast<unsigned char>(anchor_values_[i]) == table.Values[c]) shift = length - 1 - i;
-    }
-    shifts_[c] = static_cast<std::uint8_t>(shift);
-  }
-  std::size_t fewest = 256;
-  for (std::size_t i = 0; i < length; ++i) {
-    std::string spellings;
-    for (unsigned c = 0; c < 256; ++c) {
-      if (table.Values[c] == static_cast<unsigned char>(anchor_values_[i])) {
-        spellings.push_back(static_cast<char>(c));
-      }
-    }
-    if (spellings.size() < fewest) {
-      fewest = spellings.size();
-      sought_at_ = i;
-      spellings_ = std::move(spellings);
-    }
-  }
-  if (fewest > kMostSpellings) spellings_.clear();
+  if (anchor_ != kNoAnchor) seeker_ = WordSeeker(table, phrase[anchor_]);
+  object_is_word_ = IsWordByte(table, kObjectStart);
 }
 
 bool PhraseFinder::PhraseAround(std::string_view text, std::size_t at) const {
-  const std::size_t length = anchor_values_.size();
-  const auto* values = table_.Values.data();
-  for (std::size_t k = 0; k < length; ++k) {
-    if (values[static_cast<unsigned char>(text[at + k])] !=
-        static_cast<unsigned char>(anchor_values_[k])) {
-      return false;
-    }
-  }
-  // The anchor must be a whole word, not part of a longer one.
-  if (at > 0 && IsWordByte(table_, text[at - 1])) return false;
-  if (at + length < text.size() && IsWordByte(table_, text[at + length])) return false;
   // Back over the words before the anchor to where the phrase would begin.
   std::size_t start = at;
   for (std::size_t before = 0; before < anchor_; ++before) {
@@ -103,32 +190,81 @@ bool PhraseFinder::PhraseFrom(std::string_view text, std::size_t start) const {
 }
 
 bool PhraseFinder::Holds(std::string_view text) const {
-  // An object reference is passed over whole by the cutting, which a walk backwards cannot see.
-  if (anchor_ == kNoAnchor || text.find(kObjectStart) != std::string_view::npos) {
+  // An object reference is passed over whole by the cutting, which a walk backwards cannot see:
+  // once one opens before an anchor found, the text takes the word-by-word test. Before the first
+  // the words are the cutting's (from the anchor on, PhraseFrom cuts as it does), and a word the
+  // cutting gives stands whole in the text for the seeker too, so that a text where no anchor
+  // is found cannot hold the phrase; unless the table makes the byte opening an object a word
+  // character (it also ends a cut word), when every text holding one takes the plain test.
+  if (anchor_ == kNoAnchor || (object_is_word_ && HoldsObject(text))) {
     return FieldHoldsPhrase(table_, text, phrase_);
   }
-  const std::size_t length = anchor_values_.size();
-  if (text.size() < length) return false;
-  if (!spellings_.empty()) {
-    const char* data = text.data();
-    const std::size_t last = text.size() - length + sought_at_;  // the last place worth a look
-    for (const char spelling : spellings_) {
-      for (std::size_t from = sought_at_; from <= last;) {
-        const void* found = std::memchr(data + from, spelling, last + 1 - from);
-        if (found == nullptr) break;
-        const auto place = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-        if (PhraseAround(text, place - sought_at_)) return true;
-        from = place + 1;
-      }
+  std::size_t clear = 0;  // no object opens before this
+  for (std::size_t at = seeker_.Find(text, 0); at != kNotFound; at = seeker_.Find(text, at + 1)) {
+    if (std::memchr(text.data() + clear, kObjectStart, at - clear) != nullptr) {
+      return FieldHoldsPhrase(table_, text, phrase_);
     }
-    return false;
+    clear = at;
+    if (PhraseAround(text, at)) return true;
   }
-  const auto* values = table_.Values.data();
-  const auto last = static_cast<unsigned char>(anchor_values_[length - 1]);
-  for (std::size_t i = 0; i + length <= text.size();
-       i += shifts_[static_cast<unsigned char>(text[i + length - 1])]) {
-    if (values[static_cast<unsigned char>(text[i + length - 1])] == last &&
-        PhraseAround(text, i)) {
+  return false;
+}
+
+ProximityFinder::ProximityFinder(const values::CharValueTable& table, const SearchClause& clause)
+    : table_(table), clause_(clause) {
+  in_place_ = clause.Words.size() == 2 && CanAnchor(table, clause.Words[0]) &&
+              CanAnchor(table, clause.Words[1]);
+  if (!in_place_) return;
+  object_is_word_ = IsWordByte(table, kObjectStart);
+  first_ = WordSeeker(table, clause.Words[0]);
+  second_ = WordSeeker(table, clause.Words[1]);
+}
+
+bool ProximityFinder::Related(std::string_view text, std::uint16_t data_type_word,
+                              std::size_t first_end, std::size_t second_start) const {
+  std::size_t apart = 1;
+  if (clause_.Link == Connector::kWithin) {
+    // The words cut between the two, counted only as far as the distance allows.
+    const std::size_t most = std::size_t{clause_.Distance} + 1;
+    bool in_word = false;
+    for (std::size_t i = first_end; i < second_start && apart <= most; ++i) {
+      const bool word = IsWordByte(table_, text[i]);
+      if (word && !in_word) ++apart;
+      in_word = word;
+    }
+  }
+  return WordsRelated(table_, text, data_type_word, clause_.Link, clause_.Distance, first_end,
+                      second_start, apart);
+}
+
+bool ProximityFinder::Holds(std::string_view text, std::uint16_t data_type_word) const {
+  const auto word_by_word = [&] {
+    return clause_.Words.size() == 2 &&
+           ProximityHolds(table_, text, data_type_word, clause_.Link, clause_.Distance,
+                          clause_.Words[0], clause_.Words[1]);
+  };
+  // Object references as in PhraseFinder::Holds: only a text holding both words is looked at.
+  if (!in_place_ || (object_is_word_ && HoldsObject(text))) return word_by_word();
+  seconds_.clear();
+  for (std::size_t at = second_.Find(text, 0); at != kNotFound; at = second_.Find(text, at + 1)) {
+    seconds_.push_back(at);
+  }
+  if (seconds_.empty()) return false;
+  if (first_.Find(text, 0) == kNotFound) return false;
+  if (HoldsObject(text)) return word_by_word();
+  const std::size_t first_length = first_.Length();
+  const std::size_t second_length = second_.Length();
+  auto after = seconds_.begin();
+  for (std::size_t at = first_.Find(text, 0); at != kNotFound; at = first_.Find(text, at + 1)) {
+    while (after != seconds_.end() && *after <= at) ++after;
+    if (after != seconds_.end() && Related(text, data_type_word, at + first_length, *after)) {
+      return true;
+    }
+    // The nearest before: not the first word's own place when both words are one.
+    auto before = after;
+    while (before != seconds_.begin() && *std::prev(before) >= at) --before;
+    if (before != seconds_.begin() &&
+        Related(text, data_type_word, *std::prev(before) + second_length, at)) {
       return true;
     }
   }

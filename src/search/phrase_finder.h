@@ -12,12 +12,46 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "search/query_clause.h"
 #include "values/char_value_table.h"
 
 namespace search {
 
 inline constexpr std::size_t kNoAnchor = static_cast<std::size_t>(-1);
+inline constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+
+// Finds where one plain search word (see CanAnchor) stands in text as a whole word, comparing
+// bytes in place by their character values. Its first and last characters are tested sixteen
+// text bytes at a time against their plain-ASCII spellings (any byte above 127 passing when the
+// character has such spellings), and only the places passing both are compared in full; a
+// character with more than two ASCII spellings (a table of unusual values) is sought with
+// Horspool's shifts instead.
+class WordSeeker {
+ public:
+  WordSeeker() = default;
+  WordSeeker(const values::CharValueTable& table, std::string_view word);
+
+  // The first place at or after `from` where the word stands whole, or kNotFound. Object
+  // references are not told from text: callers keep texts holding one for the word-by-word test.
+  [[nodiscard]] std::size_t Find(std::string_view text, std::size_t from) const;
+  [[nodiscard]] std::size_t Length() const { return values_.size(); }
+
+ private:
+  [[nodiscard]] bool StandsAt(std::string_view text, std::size_t at) const;
+  [[nodiscard]] std::size_t FindByShifts(std::string_view text, std::size_t from) const;
+
+  const values::CharValueTable* table_ = nullptr;
+  std::string values_;  // the word's character values
+  // How far the word may move on when the text byte under its last character is this one.
+  std::array<std::uint8_t, 256> shifts_{};
+  // The ASCII spellings of the first and last characters (each twice when it has one), and
+  // whether a byte above 127 may spell them. False `filtered_`: the search by shifts.
+  bool filtered_ = false;
+  std::array<std::array<char, 2>, 2> ascii_{};
+  std::array<bool, 2> high_{};
+};
 
 class PhraseFinder {
  public:
@@ -31,21 +65,40 @@ class PhraseFinder {
 
  private:
   [[nodiscard]] bool PhraseFrom(std::string_view text, std::size_t start) const;
-  // Whether the anchor stands whole at `at` and the phrase around it.
+  // Whether the phrase stands around the anchor found whole at `at`.
   [[nodiscard]] bool PhraseAround(std::string_view text, std::size_t at) const;
 
   const values::CharValueTable& table_;
   std::span<const std::string> phrase_;
   std::size_t anchor_ = kNoAnchor;  // kNoAnchor: no word can serve, the plain test decides
-  std::string anchor_values_;       // the anchor's character values
-  // How far the anchor may move on when the text byte under its last character is this one (a
-  // search over character values in the manner of Horspool's).
-  std::array<std::uint8_t, 256> shifts_{};
-  // When one character of the anchor has few spellings (bytes of its value), each is looked for
-  // with memchr, which passes over text many bytes at a time: the anchor's character at
-  // `sought_at_`, spelt as each byte of `spellings_`. Empty: the search by shifts.
-  std::size_t sought_at_ = 0;
-  std::string spellings_;
+  bool object_is_word_ = false;     // the byte opening an object reference is a word character
+  WordSeeker seeker_;
+};
+
+// The proximity test ("[near]", "[.]", [N]) with both words sought in place: each place where the
+// first stands is set against the nearest place of the second before and after it, as the
+// word-by-word test (ProximityHolds) does with the words it cuts, which a word with "*" or a
+// quote, and a text holding an object reference, still take.
+class ProximityFinder {
+ public:
+  // `clause` must outlive the finder.
+  ProximityFinder(const values::CharValueTable& table, const SearchClause& clause);
+
+  [[nodiscard]] bool Holds(std::string_view text, std::uint16_t data_type_word) const;
+
+ private:
+  // Whether the words at [first_end, second_start) stand in the relation; `first_end` and
+  // `second_start` bound the text between them.
+  [[nodiscard]] bool Related(std::string_view text, std::uint16_t data_type_word,
+                             std::size_t first_end, std::size_t second_start) const;
+
+  const values::CharValueTable& table_;
+  const SearchClause& clause_;
+  bool in_place_ = false;
+  bool object_is_word_ = false;
+  WordSeeker first_;
+  WordSeeker second_;
+  mutable std::vector<std::size_t> seconds_;  // where the second word stands, reused
 };
 
 // Whether a search word can anchor a phrase: a plain word (no "*" or quote, only word

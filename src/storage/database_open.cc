@@ -8,6 +8,7 @@
 #include "app/messages.h"
 #include "app/settings.h"
 #include "app/show_message.h"
+#include "platform/file_view.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "definitions/definition_lifecycle.h"
@@ -332,6 +333,7 @@ bool CloseDatabase(Database* db) {
   db->StopwordText.clear();
   db->Stopwords = search::TermSet();
   ReleaseFreeSpace(&db->FreeSpace);
+  platform::ReleaseSharedViews();  // a view kept for the next search would hold the file open
   if (!platform::Close(&db->Tex)) {
     app::ShowMessage(app::kButtonOk, 357, {db->Path});
     ok = false;

@@ -19,6 +19,10 @@ constexpr unsigned kDiagEntryTooLong = 85;
 // Large enough to hold a few dozen records of ordinary size, small enough that a read for one
 // record far from the last costs little more than reading that record alone.
 constexpr std::size_t kWindowBytes = 32 * 1024;
+// How much of a record is fetched ahead: its header and field entries and the start of its text,
+// after which the processor's own fetching keeps up with a walk through it.
+constexpr std::size_t kPrefetchBytes = 512;
+constexpr std::size_t kCacheLine = 64;
 
 }  // namespace
 
@@ -26,7 +30,7 @@ RecordReader::RecordReader(const platform::File& tex, RecordReading reading)
     : tex_(tex), reading_(reading) {}
 
 bool RecordReader::ReadFromView(std::uint64_t offset, std::span<const std::uint8_t>* block) {
-  const std::span<const std::uint8_t> bytes = view_.Bytes();
+  const std::span<const std::uint8_t> bytes = view_->Bytes();
   // What lies past the view was written after it was made: that is read from the file.
   const auto afresh = [&] {
     if (!ReadRecordAt(tex_, offset, &single_)) return false;
@@ -46,11 +50,20 @@ bool RecordReader::ReadFromView(std::uint64_t offset, std::span<const std::uint8
   return true;
 }
 
+void RecordReader::Prefetch(std::uint64_t offset) const {
+  if (reading_ != RecordReading::kView || view_ == nullptr) return;
+  const std::span<const std::uint8_t> bytes = view_->Bytes();
+  if (offset >= bytes.size()) return;
+  const std::size_t end = std::min<std::size_t>(bytes.size(), offset + kPrefetchBytes);
+  for (std::size_t at = offset; at < end; at += kCacheLine) __builtin_prefetch(bytes.data() + at);
+}
+
 bool RecordReader::Read(std::uint64_t offset, std::span<const std::uint8_t>* block) {
   if (reading_ == RecordReading::kView) {
     if (!view_tried_) {
       view_tried_ = true;
-      if (!view_.Map(tex_)) reading_ = RecordReading::kWindows;
+      view_ = platform::SharedView(tex_);
+      if (view_ == nullptr) reading_ = RecordReading::kWindows;
     }
     if (reading_ == RecordReading::kView) return ReadFromView(offset, block);
   }
@@ -104,6 +117,18 @@ bool RecordReader::Read(std::uint64_t offset, std::span<const std::uint8_t>* blo
 
 bool ForEachFieldEntry(std::span<const std::uint8_t> block, bool macintosh,
                        const std::function<void(const FieldEntry&)>& visit) {
+  return ForEachEntry(block, macintosh, [&](const FieldEntry& entry) {
+    if (entry.TypeCode != 0) visit(entry);
+  });
+}
+
+std::string_view TrailerRecordType(std::string_view data) {
+  const std::string_view type = data.substr(0, data.find('\0'));
+  return type.substr(0, kMaxTrailerName);
+}
+
+bool ForEachEntry(std::span<const std::uint8_t> block, bool macintosh,
+                  const std::function<void(const FieldEntry&)>& visit) {
   if (block.size() < kRecordHeaderSize) return false;
   const RecordHeader header = DecodeRecordHeader(block.first<kRecordHeaderSize>(), macintosh);
   const std::size_t end = std::min<std::size_t>(BlockLength(header), block.size());
@@ -126,7 +151,10 @@ bool ForEachFieldEntry(std::span<const std::uint8_t> block, bool macintosh,
     }
     entry.Data = std::string_view(reinterpret_cast<const char*>(block.data() + pos), length);
     pos += length;
-    if (entry.TypeCode == 0) continue;
+    if (entry.TypeCode == 0) {
+      visit(entry);
+      continue;
+    }
     entry.Scrambled = (entry.DataType & kScrambledBit) != 0;
     entry.DataType = static_cast<std::uint16_t>(entry.DataType & ~kScrambledBit);
     if (macintosh && CodeLetter(entry.DataType) == 'G') continue;

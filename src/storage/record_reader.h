@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -29,13 +30,17 @@ class RecordReader {
   // The block at `offset` (header included), valid until the next call. The checks and
   // diagnostic codes are ReadRecordAt's.
   [[nodiscard]] bool Read(std::uint64_t offset, std::span<const std::uint8_t>* block);
+  // A hint that the block at `offset` will be read soon: through a view its first bytes are
+  // fetched into the cache meanwhile, so that reading candidates one after another does not wait
+  // on memory for each. Nothing otherwise.
+  void Prefetch(std::uint64_t offset) const;
 
  private:
   [[nodiscard]] bool ReadFromView(std::uint64_t offset, std::span<const std::uint8_t>* block);
 
   const platform::File& tex_;
   RecordReading reading_;
-  platform::FileView view_;
+  std::shared_ptr<const platform::FileView> view_;
   bool view_tried_ = false;
   std::vector<std::uint8_t> window_;
   std::uint64_t window_start_ = 0;
@@ -57,5 +62,11 @@ struct FieldEntry {
 // with diagnostic 85). False when the block is shorter than a record header.
 [[nodiscard]] bool ForEachFieldEntry(std::span<const std::uint8_t> block, bool macintosh,
                                      const std::function<void(const FieldEntry&)>& visit);
+// The same walk with the trailer entries too (TypeCode 0, Data its names as stored).
+[[nodiscard]] bool ForEachEntry(std::span<const std::uint8_t> block, bool macintosh,
+                                const std::function<void(const FieldEntry&)>& visit);
+
+// The record type named by a trailer entry's data, as DecodeRecord reads it.
+[[nodiscard]] std::string_view TrailerRecordType(std::string_view data);
 
 }  // namespace storage

@@ -83,6 +83,127 @@ TEST(PhraseFinder, AnswersAsCuttingEveryWord) {
   }
 }
 
+// The anchor is tested sixteen bytes at a time: a phrase is found at every place a block can put
+// it, across a block's end and at the very end of the text, and a near miss at those places is
+// not taken for it.
+TEST(PhraseFinder, FindsThePhraseAtEveryPlaceOfABlock) {
+  const values::CharValueTable table = WesternCharValueTable();
+  struct Case {
+    std::string Tail;  // follows a run of padding that moves it through a block
+    std::vector<std::string> Phrase;
+  };
+  const std::vector<Case> cases = {
+      {" one of the", Words({"one", "of", "the"})},
+      {" one of the end", Words({"one", "of", "the"})},
+      {" someone of the", Words({"one", "of", "the"})},
+      {" one of them", Words({"one", "of", "the"})},
+      {" ONE OF THE", Words({"one", "of", "the"})},
+      {" 0ne 0f the", Words({"one", "of", "the"})},
+      {" \xd2ne of th\xc8", Words({"one", "of", "the"})},
+      {" caf\xe9 au lait", Words({"caf\xc9", "au"})},
+      {" cafe au", Words({"caf\xe9", "au"})},
+      {" a b", Words({"a", "b"})},
+      {" a", Words({"a", "b"})},
+      {" x y z", Words({"y"})},
+      {" x yz", Words({"y"})},
+      {"\xe9t\xe9 \xe9t\xe9", Words({"\xe9t\xe9", "\xe9t\xe9"})},
+      // Object references, passed over whole by the cutting, before and inside the phrase.
+      {" one \x11obj\x10 of the", Words({"one", "of", "the"})},
+      {" \x11obj\x10 one of the", Words({"one", "of", "the"})},
+      {" \x11one of the\x10 one of", Words({"one", "of", "the"})},
+      {" one of \x11" "a\x10the", Words({"one", "of", "the"})},
+      {" one of \x11the", Words({"one", "of", "the"})},
+      {" one \x11" "a b", Words({"one", "of", "the"})},
+  };
+  // A table where "o" has three ASCII spellings ("0" spells it too) takes the search by shifts.
+  values::CharValueTable changed = table;
+  changed.Values['0'] = changed.Values['o'];
+  const values::CharValueTable& zero_is_o = changed;
+  for (const Case& c : cases) {
+    for (std::size_t pad = 0; pad <= 40; ++pad) {
+      for (const char* after : {"", " more", ".\r\n\r\nmore words to fill a block or two"}) {
+        const std::string text = std::string(pad, 'w') + c.Tail + after;
+        SCOPED_TRACE(text);
+        for (const values::CharValueTable* values : {&table, &zero_is_o}) {
+          const bool expected = FieldHoldsPhrase(*values, text, c.Phrase);
+          for (std::size_t anchor = 0; anchor <= c.Phrase.size(); ++anchor) {
+            const PhraseFinder finder(*values, c.Phrase,
+                                      anchor == c.Phrase.size() ? kNoAnchor : anchor);
+            EXPECT_EQ(expected, finder.Holds(text)) << "anchor " << anchor;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The in-place proximity test against cutting every word: sentences, paragraphs and lines of
+// each data type, the same word twice, distances counted across many words, words at a block's
+// end, and the texts and words that keep the word-by-word test.
+TEST(ProximityFinder, AnswersAsCuttingEveryWord) {
+  const values::CharValueTable table = WesternCharValueTable();
+  using testing::kLineWord;
+  using testing::kTextWord;
+  using testing::kWrappedWord;
+  const std::string filler = "w w w w w w w w w w w w w w w w w w w w w w ";
+  struct Case {
+    std::string Text;
+    std::uint16_t DataType;
+    Connector Link;
+    std::uint32_t Distance;
+    const char* First;
+    const char* Second;
+    bool Expected;
+  };
+  const std::vector<Case> cases = {
+      {"light and dark", kTextWord, Connector::kNear, 0, "light", "dark", true},
+      {"dark and light", kTextWord, Connector::kNear, 0, "light", "dark", true},
+      {"light.\r\n\r\ndark", kTextWord, Connector::kNear, 0, "light", "dark", false},
+      {"light.\r\n\r\ndark", kLineWord, Connector::kNear, 0, "light", "dark", true},
+      {"light\r\ndark", kWrappedWord, Connector::kNear, 0, "light", "dark", false},
+      {"light dark\r\ndark", kWrappedWord, Connector::kNear, 0, "light", "dark", true},
+      {"dark\r\n\r\nlight\r\n\r\ndark light", kTextWord, Connector::kNear, 0, "light",
+       "dark", true},
+      {"light. Dark", kTextWord, Connector::kSentence, 0, "light", "dark", false},
+      {"light 3.5 dark", kTextWord, Connector::kSentence, 0, "light", "dark", true},
+      {"dark! light? dark", kTextWord, Connector::kSentence, 0, "light", "dark", false},
+      {"dark! light dark.", kTextWord, Connector::kSentence, 0, "light", "dark", true},
+      {"light a b c dark", kTextWord, Connector::kWithin, 3, "light", "dark", true},
+      {"light a b c d dark", kTextWord, Connector::kWithin, 3, "light", "dark", false},
+      {"dark a, b; c light", kTextWord, Connector::kWithin, 3, "light", "dark", true},
+      {"light dark", kTextWord, Connector::kWithin, 1, "light", "dark", true},
+      {"light " + filler + "dark", kTextWord, Connector::kWithin, 22, "light", "dark", true},
+      {"light " + filler + "dark", kTextWord, Connector::kWithin, 21, "light", "dark", false},
+      {"light", kTextWord, Connector::kNear, 0, "light", "light", false},
+      {"light light", kTextWord, Connector::kWithin, 1, "light", "light", true},
+      {"light. light", kTextWord, Connector::kSentence, 0, "light", "light", false},
+      {"lights and darkness", kTextWord, Connector::kNear, 0, "light", "dark", false},
+      {"LIGHT and D\xc0RK", kTextWord, Connector::kNear, 0, "light", "dark", true},
+      {"light \x11" "dark\x10 dark", kTextWord, Connector::kWithin, 1, "light", "dark", true},
+      {"light \x11" "a b c\x10 dark", kTextWord, Connector::kWithin, 1, "light", "dark", true},
+      {"light \x11" "a\x10 b c dark", kTextWord, Connector::kWithin, 1, "light", "dark", false},
+      {"lights and dark", kTextWord, Connector::kNear, 0, "light*", "dark", true},
+      {filler + filler + "light. dark", kTextWord, Connector::kSentence, 0, "light", "dark",
+       false},
+      {filler + "x light dark", kTextWord, Connector::kWithin, 1, "light", "dark", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    SearchClause clause;
+    clause.Link = c.Link;
+    clause.Distance = c.Distance;
+    clause.Words = Words({c.First, c.Second});
+    EXPECT_EQ(c.Expected, ProximityHolds(table, c.Text, c.DataType, c.Link, c.Distance, c.First,
+                                         c.Second));
+    const ProximityFinder finder(table, clause);
+    for (std::size_t pad = 0; pad <= 17; ++pad) {
+      // Padding in front moves every place through a block without changing the answer.
+      const std::string text = std::string(pad, ' ') + c.Text;
+      EXPECT_EQ(c.Expected, finder.Holds(text, c.DataType)) << "pad " << pad;
+    }
+  }
+}
+
 // Whole searches: a phrase never runs from one field into the next, and a record is found
 // whichever of its fields holds the phrase.
 TEST(PhraseFinder, SearchesStayInsideOneField) {

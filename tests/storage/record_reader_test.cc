@@ -3,6 +3,7 @@
 // file, and the same refusals for places where no record stands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,67 @@ TEST(RecordReader, EveryWayReadsWhatDecodingGives) {
     EXPECT_FALSE(reader.Read(at, &block));              // the end of the file
     EXPECT_FALSE(reader.Read(at + 100000, &block));     // past it
   }
+}
+
+// Readers made one after another share one view of the file while it stays as it was; a record
+// changed in place, one added, a shortened file and another file opened in the place of the first
+// are each seen by the next reader, and a record past a shortened end is refused, not read.
+TEST(RecordReader, ReadersOneAfterAnotherSeeTheFileAsItIsNow) {
+  testing_support::TempDir dir;
+  const std::string path = dir.File("db.tex");
+  platform::File tex;
+  ASSERT_TRUE(platform::CreateFile(path, platform::Share::kExclusive, &tex));
+  std::vector<std::uint64_t> offsets;
+  std::uint64_t end = 64;
+  const auto add = [&](std::size_t size) {
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(EncodeRecord(MakeRecord(size, false), &bytes));
+    ASSERT_TRUE(WriteRecordAt(tex, bytes, end));
+    offsets.push_back(end);
+    end += bytes.size();
+  };
+  const auto title_at = [&](std::uint64_t offset, std::string* title) {
+    RecordReader reader(tex, RecordReading::kView);
+    std::span<const std::uint8_t> block;
+    if (!reader.Read(offset, &block)) return false;
+    *title = Walked(block).front().Text;
+    return true;
+  };
+  add(100);
+  add(200);
+  std::string title;
+  ASSERT_TRUE(title_at(offsets[1], &title));
+  EXPECT_EQ("Title 200", title);
+
+  // The same length in place: the next reader sees the new text.
+  std::vector<std::uint8_t> same;
+  ASSERT_TRUE(EncodeRecord(MakeRecord(200, false), &same));
+  const std::string title_text = "Title 200";
+  const auto found = std::search(same.begin(), same.end(), title_text.begin(), title_text.end());
+  ASSERT_NE(same.end(), found);
+  *(found + 6) = '9';
+  ASSERT_TRUE(WriteRecordAt(tex, same, offsets[1]));
+  ASSERT_TRUE(title_at(offsets[1], &title));
+  EXPECT_EQ("Title 900", title);
+
+  add(300);
+  ASSERT_TRUE(title_at(offsets[2], &title));
+  EXPECT_EQ("Title 300", title);
+
+  ASSERT_TRUE(platform::SetFileSize(tex, offsets[2]));
+  EXPECT_FALSE(title_at(offsets[2], &title));
+  ASSERT_TRUE(title_at(offsets[0], &title));
+  EXPECT_EQ("Title 100", title);
+
+  // Another file of the same length in the place of the first, its records in another order.
+  ASSERT_TRUE(platform::Close(&tex));
+  ASSERT_TRUE(platform::CreateFile(dir.File("other.tex"), platform::Share::kExclusive, &tex));
+  offsets.clear();
+  end = 64;
+  add(200);
+  add(100);
+  ASSERT_TRUE(title_at(offsets[0], &title));
+  EXPECT_EQ("Title 200", title);
 }
 
 }  // namespace

@@ -3,17 +3,20 @@
 #include "storage/database_seams.h"
 #include "storage/header.h"
 #include "storage/limits.h"
+#include "storage/mac_roman.h"
 #include "storage/offset_table.h"
 #include "storage/record_buffer.h"
 #include "storage/record_codec.h"
 #include "storage/record_io.h"
+#include "storage/record_reader.h"
 
 namespace startup {
 namespace {
 
 std::string FirstLine(std::string_view text) {
-  const std::size_t end = text.find_first_of("\r\n");
-  return std::string(end == std::string_view::npos ? text : text.substr(0, end));
+  std::size_t end = 0;
+  while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+  return std::string(text.substr(0, end));
 }
 
 // The text a field shows: stored text, or the display form of a stored value key.
@@ -28,32 +31,80 @@ std::string FieldShownText(const storage::StoredField& field) {
 
 }  // namespace
 
-bool OverviewLine(const storage::Database& db, std::uint32_t number, std::string* line) {
+namespace {
+
+// The line of a record read through `reader` (whose view of the record file serves many lines at
+// the cost of one read each at most).
+bool LineFrom(const storage::Database& db, storage::RecordReader* reader, std::uint32_t number,
+              std::string* line) {
   if (storage::IsClosed(db)) return false;
   const std::uint32_t offset = storage::LookupRecordOffset(db, number);
   if (offset == storage::kNone) return false;
-  storage::RecordBuffer buffer;
-  if (!storage::ReadRecordAt(db.Tex, offset, &buffer)) return false;
-  storage::DecodeOptions options;
-  options.Macintosh = storage::IsMacintoshHeader(db.Header);
-  storage::StoredRecord record;
-  if (!storage::DecodeRecord(storage::RecordBytes(buffer), options, &record)) return false;
+  std::span<const std::uint8_t> block;
+  if (!reader->Read(offset, &block)) return false;
+  // Only the first field and the record type are decoded, as DecodeRecord would give them.
+  const bool macintosh = storage::IsMacintoshHeader(db.Header);
+  std::string_view type;
+  bool have_first = false;
+  storage::StoredField first;
+  const bool read = storage::ForEachEntry(block, macintosh, [&](const storage::FieldEntry& entry) {
+    if (entry.TypeCode == 0) {
+      if (!entry.Data.empty()) type = storage::TrailerRecordType(entry.Data);
+      return;
+    }
+    if (have_first) return;
+    have_first = true;
+    first.TypeCode = entry.TypeCode;
+    first.DataType = entry.DataType;
+    first.Encrypted = entry.Scrambled;
+    first.Text.assign(entry.Data);
+    if (entry.Scrambled) {
+      storage::ScrambleField(std::span<std::uint8_t>(
+          reinterpret_cast<std::uint8_t*>(first.Text.data()), first.Text.size()));
+    }
+    if (!storage::StoresText(entry.DataType)) {
+      std::string text;
+      if (first.Text.empty() ||
+          !storage::DecodeFieldValue(storage::ValueKind(entry.DataType), first.Text, &text)) {
+        text.clear();
+      }
+      first.Text = std::move(text);
+    } else if (macintosh) {
+      storage::MacRomanToCp1252(&first.Text);
+    }
+  });
+  if (!read) return false;
   std::string out = std::to_string(number);
   out += '\t';
-  out += record.RecordType;
+  out += type;
   out += '\t';
-  if (!record.Fields.empty()) out += FirstLine(FieldShownText(record.Fields.front()));
+  if (have_first) out += FirstLine(FieldShownText(first));
   *line = std::move(out);
   return true;
+}
+
+// A shared database's records may change between two reads: each is read afresh. A read-only one
+// may be written by another program, which a view would not see.
+storage::RecordReading ReadingFor(const storage::Database& db) {
+  if (storage::IsShared(db)) return storage::RecordReading::kAfresh;
+  return storage::IsReadOnly(db) ? storage::RecordReading::kWindows : storage::RecordReading::kView;
+}
+
+}  // namespace
+
+bool OverviewLine(const storage::Database& db, std::uint32_t number, std::string* line) {
+  storage::RecordReader reader(db.Tex, storage::RecordReading::kAfresh);
+  return LineFrom(db, &reader, number, line);
 }
 
 std::vector<std::string> HitListOverview(const storage::Database& db) {
   std::vector<std::string> lines;
   lines.reserve(db.Hits.Entries.size());
+  storage::RecordReader reader(db.Tex, ReadingFor(db));
   for (std::uint32_t entry : db.Hits.Entries) {
     const std::uint32_t number = entry & ~search::kHitMarkBit;
     std::string line;
-    if (!OverviewLine(db, number, &line)) line = std::to_string(number) + "\t\t";
+    if (!LineFrom(db, &reader, number, &line)) line = std::to_string(number) + "\t\t";
     lines.push_back(std::move(line));
   }
   return lines;
