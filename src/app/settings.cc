@@ -335,19 +335,30 @@ std::string SettingsFileToWrite(std::string_view directory) {
   return platform::JoinPath(directory, kSettingsFileName);
 }
 
-bool LoadSettingsFile(std::string_view path, platform::Profile* profile) {
-  std::string bytes;
-  if (!platform::ReadWholeFile(path, &bytes)) return false;
+namespace {
+
+platform::Profile ParseSettingsBytes(const std::string& bytes) {
   // The code page is named inside the file in plain digits, so a first parse of the raw bytes
   // finds it before the text is decoded.
   const unsigned code_page = FileCodePage(platform::ParseProfile(bytes));
-  *profile = platform::ParseProfile(platform::DecodeTextFileBytes(bytes, code_page));
+  return platform::ParseProfile(platform::DecodeTextFileBytes(bytes, code_page));
+}
+
+std::string FormatSettingsBytes(const platform::Profile& profile) {
+  return platform::CodePageToUtf8(platform::FormatProfile(profile), FileCodePage(profile));
+}
+
+}  // namespace
+
+bool LoadSettingsFile(std::string_view path, platform::Profile* profile) {
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, &bytes)) return false;
+  *profile = ParseSettingsBytes(bytes);
   return true;
 }
 
 bool SaveSettingsFile(std::string_view path, const platform::Profile& profile) {
-  const std::string bytes =
-      platform::CodePageToUtf8(platform::FormatProfile(profile), FileCodePage(profile));
+  const std::string bytes = FormatSettingsBytes(profile);
   // Every run saves the settings at its end; a file that already holds them is left alone, so
   // that a short run (a search from the command line) does not wait for the disk.
   std::string held;
@@ -400,14 +411,21 @@ bool WriteSettingsTo(std::string_view directory) {
   // write that is the older file, whose saved searches would otherwise be lost.
   platform::Profile profile;
   const std::string existing = SettingsFileToRead(directory);
-  if (!existing.empty() && !LoadSettingsFile(existing, &profile)) {
-    // A file that exists but cannot be read must not be replaced by one without its sections.
-    LogDiagnostic(108);
-    return false;
+  std::string held;  // read once: parsed here, and compared below with what would be written
+  if (!existing.empty()) {
+    if (!platform::ReadWholeFile(existing, &held)) {
+      // A file that exists but cannot be read must not be replaced by one without its sections.
+      LogDiagnostic(108);
+      return false;
+    }
+    profile = ParseSettingsBytes(held);
   }
   StoreSettingsProfile(Settings(), &profile);
-  if (!platform::MakeDirectories(directory) ||
-      !SaveSettingsFile(SettingsFileToWrite(directory), profile)) {
+  const std::string path = SettingsFileToWrite(directory);
+  const std::string bytes = FormatSettingsBytes(profile);
+  // A file that already holds the settings is left alone (see SaveSettingsFile).
+  if (existing == path && held == bytes) return true;
+  if (!platform::MakeDirectories(directory) || !platform::WriteWholeFile(path, bytes)) {
     LogDiagnostic(108);
     return false;
   }

@@ -12,9 +12,65 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/shared_library.h"
 
 namespace platform {
 namespace {
+
+// libsystemd is loaded when the bus is first used: a program that never serves or calls a
+// service does not map it, nor the compression and cryptography libraries it pulls in. Each
+// function is typed from the library's own header.
+// clang-format off
+#define ORVALION_SD_BUS_FUNCTIONS(X)                                                         \
+  X(sd_bus_add_fallback_vtable) X(sd_bus_add_node_enumerator) X(sd_bus_attach_event)         \
+  X(sd_bus_call) X(sd_bus_detach_event) X(sd_bus_emit_signal) X(sd_bus_error_free)           \
+  X(sd_bus_error_is_set) X(sd_bus_flush) X(sd_bus_flush_close_unref) X(sd_bus_get_events)    \
+  X(sd_bus_get_fd) X(sd_bus_get_timeout) X(sd_bus_message_append) X(sd_bus_message_get_path) \
+  X(sd_bus_message_new_method_call) X(sd_bus_message_read) X(sd_bus_message_unref)           \
+  X(sd_bus_open_user) X(sd_bus_path_decode) X(sd_bus_path_encode) X(sd_bus_process)          \
+  X(sd_bus_release_name) X(sd_bus_reply_method_errorf) X(sd_bus_reply_method_return)         \
+  X(sd_bus_request_name) X(sd_bus_set_exit_on_disconnect) X(sd_bus_slot_unref)               \
+  X(sd_event_add_post) X(sd_event_add_signal) X(sd_event_exit) X(sd_event_get_state)         \
+  X(sd_event_new) X(sd_event_run) X(sd_event_unref)
+// clang-format on
+
+constexpr const char* kSystemdLibrary = "libsystemd.so.0";
+
+struct SystemdLibrary {
+#define ORVALION_MEMBER(name) decltype(&::name) name = nullptr;
+  ORVALION_SD_BUS_FUNCTIONS(ORVALION_MEMBER)
+#undef ORVALION_MEMBER
+};
+
+// Set once the library and every function were found; nothing calls through it before.
+const SystemdLibrary* api = nullptr;
+
+sd_bus_vtable* Vtable();
+
+// Loads libsystemd on first use. False when it is missing, with the reason on *error.
+bool BusLoaded(std::string* error) {
+  static std::string failure;
+  static const bool loaded = [] {
+    static SystemdLibrary table;
+    void* library = LoadSharedLibrary(kSystemdLibrary, &failure);
+    bool found = library != nullptr;
+#define ORVALION_FIND(name) \
+  found = found && FindSharedFunction(library, kSystemdLibrary, #name, &table.name, &failure);
+    ORVALION_SD_BUS_FUNCTIONS(ORVALION_FIND)
+#undef ORVALION_FIND
+    // The vtable's first entry names the layout it was written for by the address of this
+    // variable, which the header's SD_BUS_VTABLE_START takes at link time.
+    void* format =
+        found ? FindSharedSymbol(library, kSystemdLibrary, "sd_bus_object_vtable_format", &failure)
+              : nullptr;
+    if (format == nullptr) return false;
+    Vtable()[0].x.start.vtable_format_reference = static_cast<const unsigned*>(format);
+    api = &table;
+    return true;
+  }();
+  if (!loaded && error != nullptr) *error = failure;
+  return loaded;
+}
 
 constexpr std::string_view kSystemTopic = "System";
 
@@ -52,7 +108,8 @@ bool TopicOfPath(const char* path, std::string* topic) {
     return true;
   }
   char* label = nullptr;
-  if (sd_bus_path_decode(path, DatabasePathPrefix().c_str(), &label) <= 0 || label == nullptr) {
+  if (api->sd_bus_path_decode(path, DatabasePathPrefix().c_str(), &label) <= 0 ||
+      label == nullptr) {
     return false;
   }
   *topic = Utf8ToCodePage(label, SystemCodePage());
@@ -89,34 +146,35 @@ int Answer(sd_bus_message* m, BusMethod method, const BusCall& call) {
     case BusOutcome::kOk:
       break;
     case BusOutcome::kUnknownTopic:
-      return sd_bus_reply_method_errorf(m, ErrorName("UnknownTopic").c_str(), "No such topic");
+      return api->sd_bus_reply_method_errorf(m, ErrorName("UnknownTopic").c_str(), "No such topic");
     case BusOutcome::kUnknownItem:
-      return sd_bus_reply_method_errorf(m, ErrorName("UnknownItem").c_str(), "No such item");
+      return api->sd_bus_reply_method_errorf(m, ErrorName("UnknownItem").c_str(), "No such item");
     case BusOutcome::kNotProcessed:
-      return sd_bus_reply_method_errorf(m, ErrorName("NotProcessed").c_str(), "Item not processed");
+      return api->sd_bus_reply_method_errorf(m, ErrorName("NotProcessed").c_str(),
+                                             "Item not processed");
     case BusOutcome::kBusy:
-      return sd_bus_reply_method_errorf(m, ErrorName("Busy").c_str(), "A command is running");
+      return api->sd_bus_reply_method_errorf(m, ErrorName("Busy").c_str(), "A command is running");
   }
   if (method == BusMethod::kRequest || method == BusMethod::kLatestNotice) {
     const std::string utf8 = CodePageToUtf8(text, SystemCodePage());
-    return sd_bus_reply_method_return(m, "s", utf8.c_str());
+    return api->sd_bus_reply_method_return(m, "s", utf8.c_str());
   }
-  return sd_bus_reply_method_return(m, "");
+  return api->sd_bus_reply_method_return(m, "");
 }
 
 int OnMethod(sd_bus_message* m, BusMethod method) {
   BusCall call;
   call.Method = method;
-  if (!TopicOfPath(sd_bus_message_get_path(m), &call.Topic)) {
-    return sd_bus_reply_method_errorf(m, ErrorName("UnknownTopic").c_str(), "No such topic");
+  if (!TopicOfPath(api->sd_bus_message_get_path(m), &call.Topic)) {
+    return api->sd_bus_reply_method_errorf(m, ErrorName("UnknownTopic").c_str(), "No such topic");
   }
   const char* item = nullptr;
   const char* data = nullptr;
   int r = 0;
   if (method == BusMethod::kPoke) {
-    r = sd_bus_message_read(m, "ss", &item, &data);
+    r = api->sd_bus_message_read(m, "ss", &item, &data);
   } else if (method != BusMethod::kExit) {
-    r = sd_bus_message_read(m, "s", &item);
+    r = api->sd_bus_message_read(m, "s", &item);
   }
   if (r < 0) return r;  // sd-bus answers the caller with the reading error
   if (item != nullptr) call.Item = Utf8ToCodePage(item, SystemCodePage());
@@ -132,8 +190,14 @@ int OnLatestNotice(sd_bus_message* m, void*, sd_bus_error*) {
 }
 int OnExit(sd_bus_message* m, void*, sd_bus_error*) { return OnMethod(m, BusMethod::kExit); }
 
-const sd_bus_vtable kVtable[] = {
-    SD_BUS_VTABLE_START(0),
+// Filled in by BusLoaded: SD_BUS_VTABLE_START would make the program link libsystemd. The
+// array is static, so every byte the entries do not name is zero, as sd-bus wants.
+sd_bus_vtable kVtable[] = {
+    {.type = _SD_BUS_VTABLE_START,
+     .flags = 0,
+     .x = {.start = {.element_size = sizeof(sd_bus_vtable),
+                     .features = _SD_BUS_VTABLE_PARAM_NAMES,
+                     .vtable_format_reference = nullptr}}},
     SD_BUS_METHOD("Request", "s", "s", OnRequest, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("Poke", "ss", "", OnPoke, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("Execute", "s", "", OnExecute, SD_BUS_VTABLE_UNPRIVILEGED),
@@ -149,6 +213,8 @@ const sd_bus_vtable kVtable[] = {
     SD_BUS_SIGNAL("DeleteRecord", "s", 0),
     SD_BUS_VTABLE_END,
 };
+
+sd_bus_vtable* Vtable() { return kVtable; }
 
 int OnStopSignal(sd_event_source*, const struct signalfd_siginfo*, void*) {
   StopServingBus();
@@ -169,9 +235,10 @@ std::string BusServiceName(std::string_view service) {
 
 std::string BusTopicPath(std::string_view topic) {
   if (topic == kSystemTopic) return std::string(kBusRootPath) + "/" + std::string(kSystemTopic);
+  if (!BusLoaded(nullptr)) return {};
   const std::string utf8 = CodePageToUtf8(topic, SystemCodePage());
   char* path = nullptr;
-  if (sd_bus_path_encode(DatabasePathPrefix().c_str(), utf8.c_str(), &path) < 0) return {};
+  if (api->sd_bus_path_encode(DatabasePathPrefix().c_str(), utf8.c_str(), &path) < 0) return {};
   std::string result(path);
   std::free(path);
   return result;
@@ -181,6 +248,11 @@ bool StartBusServer(const std::string* services, std::size_t count, BusHandler h
                     BusIdle idle, BusTopicLister topics, std::string* error, BusLoop loop) {
   ServerState& st = Server();
   StopBusServer();
+  std::string reason;
+  if (!BusLoaded(&reason)) {
+    *error = "cannot connect to the session bus: " + reason;
+    return false;
+  }
   if (loop == BusLoop::kOwnLoop) {
     // The stop signals wait, blocked, for the loop to take them, so that a signal never cuts
     // into start-up or a command; one that comes before the loop runs ends it at once.
@@ -191,7 +263,7 @@ bool StartBusServer(const std::string* services, std::size_t count, BusHandler h
     sigprocmask(SIG_BLOCK, &stop_signals, &st.SignalsBefore);
     st.SignalsBlocked = true;
   }
-  int r = sd_bus_open_user(&st.Bus);
+  int r = api->sd_bus_open_user(&st.Bus);
   if (r < 0) {
     *error = std::string("cannot connect to the session bus: ") + std::strerror(-r);
     StopBusServer();
@@ -200,16 +272,16 @@ bool StartBusServer(const std::string* services, std::size_t count, BusHandler h
   st.Handler = handler;
   st.Idle = idle;
   st.Topics = topics;
-  r = sd_bus_add_node_enumerator(st.Bus, &st.Enumerator, std::string(kBusRootPath).c_str(),
-                                 ListObjects, nullptr);
+  r = api->sd_bus_add_node_enumerator(st.Bus, &st.Enumerator, std::string(kBusRootPath).c_str(),
+                                      ListObjects, nullptr);
   if (r >= 0) {
-    r = sd_bus_add_fallback_vtable(st.Bus, &st.Vtable, std::string(kBusRootPath).c_str(),
-                                   std::string(kBusInterface).c_str(), kVtable, FindObject,
-                                   nullptr);
+    r = api->sd_bus_add_fallback_vtable(st.Bus, &st.Vtable, std::string(kBusRootPath).c_str(),
+                                        std::string(kBusInterface).c_str(), kVtable, FindObject,
+                                        nullptr);
   }
   for (std::size_t i = 0; r >= 0 && i < count; ++i) {
     const std::string name = BusServiceName(services[i]);
-    r = sd_bus_request_name(st.Bus, name.c_str(), 0);
+    r = api->sd_bus_request_name(st.Bus, name.c_str(), 0);
     if (r < 0) {
       *error = "cannot own the bus name " + name + ": " + std::strerror(-r);
       StopBusServer();
@@ -229,39 +301,41 @@ bool ServeBus() {
   ServerState& st = Server();
   if (st.Bus == nullptr) return false;
   st.Stop = false;
-  bool ok = sd_event_new(&st.Event) >= 0 && sd_bus_attach_event(st.Bus, st.Event, 0) >= 0 &&
-            sd_bus_set_exit_on_disconnect(st.Bus, 1) >= 0 &&
-            sd_event_add_signal(st.Event, nullptr, SIGTERM, OnStopSignal, nullptr) >= 0 &&
-            sd_event_add_signal(st.Event, nullptr, SIGINT, OnStopSignal, nullptr) >= 0 &&
-            sd_event_add_post(st.Event, nullptr, OnAfterDispatch, nullptr) >= 0;
+  bool ok = api->sd_event_new(&st.Event) >= 0 &&
+            api->sd_bus_attach_event(st.Bus, st.Event, 0) >= 0 &&
+            api->sd_bus_set_exit_on_disconnect(st.Bus, 1) >= 0 &&
+            api->sd_event_add_signal(st.Event, nullptr, SIGTERM, OnStopSignal, nullptr) >= 0 &&
+            api->sd_event_add_signal(st.Event, nullptr, SIGINT, OnStopSignal, nullptr) >= 0 &&
+            api->sd_event_add_post(st.Event, nullptr, OnAfterDispatch, nullptr) >= 0;
   // Transactions that came before the loop started are answered first.
   if (ok && st.Idle != nullptr) st.Idle();
   while (ok && !st.Stop) {
-    const int r = sd_event_run(st.Event, UINT64_MAX);
+    const int r = api->sd_event_run(st.Event, UINT64_MAX);
     if (r < 0) ok = false;
-    if (sd_event_get_state(st.Event) == SD_EVENT_FINISHED) break;
+    if (api->sd_event_get_state(st.Event) == SD_EVENT_FINISHED) break;
   }
-  sd_bus_detach_event(st.Bus);
-  st.Event = sd_event_unref(st.Event);
+  api->sd_bus_detach_event(st.Bus);
+  st.Event = api->sd_event_unref(st.Event);
   return ok;
 }
 
 void StopServingBus() {
   ServerState& st = Server();
   st.Stop = true;
-  if (st.Event != nullptr) (void)sd_event_exit(st.Event, 0);
+  if (st.Event != nullptr) (void)api->sd_event_exit(st.Event, 0);
 }
 
 void StopBusServer() {
   ServerState& st = Server();
+  if (api == nullptr) return;  // nothing was ever opened
   if (st.Bus != nullptr) {
-    for (const std::string& name : st.Names) (void)sd_bus_release_name(st.Bus, name.c_str());
-    (void)sd_bus_flush(st.Bus);
+    for (const std::string& name : st.Names) (void)api->sd_bus_release_name(st.Bus, name.c_str());
+    (void)api->sd_bus_flush(st.Bus);
   }
-  st.Vtable = sd_bus_slot_unref(st.Vtable);
-  st.Enumerator = sd_bus_slot_unref(st.Enumerator);
+  st.Vtable = api->sd_bus_slot_unref(st.Vtable);
+  st.Enumerator = api->sd_bus_slot_unref(st.Enumerator);
   st.Topics = nullptr;
-  st.Bus = sd_bus_flush_close_unref(st.Bus);
+  st.Bus = api->sd_bus_flush_close_unref(st.Bus);
   st.Names.clear();
   st.Handler = nullptr;
   st.Idle = nullptr;
@@ -272,9 +346,10 @@ void StopBusServer() {
 void DispatchWaitingBusCalls() { (void)ProcessReadyBusCalls(); }
 
 bool SessionBusAvailable() {
+  if (!BusLoaded(nullptr)) return false;
   sd_bus* bus = nullptr;
-  const bool available = sd_bus_open_user(&bus) >= 0;
-  sd_bus_flush_close_unref(bus);
+  const bool available = api->sd_bus_open_user(&bus) >= 0;
+  api->sd_bus_flush_close_unref(bus);
   return available;
 }
 
@@ -284,16 +359,16 @@ BusWatchState BusWatchNow() {
   BusWatchState watch;
   sd_bus* bus = Server().Bus;
   if (bus == nullptr) return watch;
-  watch.Fd = sd_bus_get_fd(bus);
+  watch.Fd = api->sd_bus_get_fd(bus);
   if (watch.Fd < 0) {
     watch.Fd = -1;
     return watch;
   }
-  const int events = sd_bus_get_events(bus);
+  const int events = api->sd_bus_get_events(bus);
   watch.Read = events < 0 || (events & POLLIN) != 0;
   watch.Write = events > 0 && (events & POLLOUT) != 0;
   std::uint64_t until = 0;
-  if (sd_bus_get_timeout(bus, &until) >= 0 && until != UINT64_MAX) {
+  if (api->sd_bus_get_timeout(bus, &until) >= 0 && until != UINT64_MAX) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const std::uint64_t now_us = static_cast<std::uint64_t>(now.tv_sec) * 1000000u +
@@ -310,7 +385,7 @@ bool ProcessReadyBusCalls() {
   if (st.Bus == nullptr || st.Processing) return false;
   st.Processing = true;
   bool handled = false;
-  while (sd_bus_process(st.Bus, nullptr) > 0) handled = true;
+  while (api->sd_bus_process(st.Bus, nullptr) > 0) handled = true;
   st.Processing = false;
   return handled;
 }
@@ -322,8 +397,8 @@ void EmitBusSignal(std::string_view topic, std::string_view item, std::string_vi
   const std::string member(item);
   const std::string utf8 = CodePageToUtf8(data, SystemCodePage());
   if (path.empty()) return;
-  (void)sd_bus_emit_signal(bus, path.c_str(), std::string(kBusInterface).c_str(), member.c_str(),
-                           "s", utf8.c_str());
+  (void)api->sd_bus_emit_signal(bus, path.c_str(), std::string(kBusInterface).c_str(),
+                                member.c_str(), "s", utf8.c_str());
 }
 
 BusClientResult CallBusService(std::string_view service, std::string_view topic, BusMethod method,
@@ -331,7 +406,8 @@ BusClientResult CallBusService(std::string_view service, std::string_view topic,
                                std::uint32_t timeout_ms, std::string* reply) {
   static constexpr const char* kMembers[] = {"Request", "Poke", "Execute", "LatestNotice", "Exit"};
   sd_bus* bus = nullptr;
-  if (sd_bus_open_user(&bus) < 0) return BusClientResult::kNoServer;
+  // Without libsystemd there is no bus to reach, as when the bus cannot be opened.
+  if (!BusLoaded(nullptr) || api->sd_bus_open_user(&bus) < 0) return BusClientResult::kNoServer;
   const std::string name = BusServiceName(service);
   const std::string path = BusTopicPath(topic);
   BusClientResult result = BusClientResult::kFailed;
@@ -341,23 +417,23 @@ BusClientResult CallBusService(std::string_view service, std::string_view topic,
   const std::string item_utf8 = CodePageToUtf8(item, SystemCodePage());
   const std::string data_utf8 = CodePageToUtf8(data, SystemCodePage());
   int r = path.empty() ? -EINVAL
-                       : sd_bus_message_new_method_call(bus, &call, name.c_str(), path.c_str(),
-                                                        std::string(kBusInterface).c_str(),
-                                                        kMembers[static_cast<int>(method)]);
+                       : api->sd_bus_message_new_method_call(bus, &call, name.c_str(), path.c_str(),
+                                                             std::string(kBusInterface).c_str(),
+                                                             kMembers[static_cast<int>(method)]);
   if (r >= 0 && method == BusMethod::kPoke) {
-    r = sd_bus_message_append(call, "ss", item_utf8.c_str(), data_utf8.c_str());
+    r = api->sd_bus_message_append(call, "ss", item_utf8.c_str(), data_utf8.c_str());
   } else if (r >= 0 && method != BusMethod::kExit) {
-    r = sd_bus_message_append(call, "s", item_utf8.c_str());
+    r = api->sd_bus_message_append(call, "s", item_utf8.c_str());
   }
   if (r >= 0) {
-    r = sd_bus_call(bus, call, std::uint64_t{timeout_ms} * 1000, &error, &answer);
+    r = api->sd_bus_call(bus, call, std::uint64_t{timeout_ms} * 1000, &error, &answer);
     if (r >= 0) {
       result = BusClientResult::kOk;
       const char* text = nullptr;
-      if (reply != nullptr && sd_bus_message_read(answer, "s", &text) > 0 && text != nullptr) {
+      if (reply != nullptr && api->sd_bus_message_read(answer, "s", &text) > 0 && text != nullptr) {
         *reply = Utf8ToCodePage(text, SystemCodePage());
       }
-    } else if (sd_bus_error_is_set(&error)) {
+    } else if (api->sd_bus_error_is_set(&error)) {
       const std::string_view err = error.name;
       if (err == SD_BUS_ERROR_SERVICE_UNKNOWN || err == SD_BUS_ERROR_NAME_HAS_NO_OWNER ||
           err == SD_BUS_ERROR_UNKNOWN_OBJECT || err == ErrorName("UnknownTopic")) {
@@ -373,10 +449,10 @@ BusClientResult CallBusService(std::string_view service, std::string_view topic,
       result = BusClientResult::kTimeOut;
     }
   }
-  sd_bus_error_free(&error);
-  sd_bus_message_unref(answer);
-  sd_bus_message_unref(call);
-  sd_bus_flush_close_unref(bus);
+  api->sd_bus_error_free(&error);
+  api->sd_bus_message_unref(answer);
+  api->sd_bus_message_unref(call);
+  api->sd_bus_flush_close_unref(bus);
   return result;
 }
 

@@ -37,8 +37,31 @@ unsigned Normalise(unsigned code_page) {
   }
 }
 
+// Bytes 0x80-0x9F of code page 1252, as the system's converter reads them (five it leaves
+// undefined stand for themselves). The default code page is built in: every program reads text
+// through it at start, and asking iconv would load its module table and two modules first.
+constexpr std::array<char32_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void FillReverse(CodePageMap* map) {
+  for (unsigned b = 256; b-- > 0;) {
+    map->FromUnicode[map->ToUnicode[b]] = static_cast<unsigned char>(b);
+  }
+}
+
 CodePageMap BuildMap(unsigned code_page) {
   CodePageMap map;
+  if (code_page == 1252) {
+    for (unsigned b = 0; b < 256; ++b) {
+      map.ToUnicode[b] = b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char32_t{b};
+    }
+    FillReverse(&map);
+    return map;
+  }
   iconv_t cd = iconv_open("UTF-32LE", IconvName(code_page));
   for (unsigned b = 0; b < 256; ++b) {
     char32_t cp = b;
@@ -57,7 +80,7 @@ CodePageMap BuildMap(unsigned code_page) {
     map.ToUnicode[b] = cp;
   }
   if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-  for (unsigned b = 256; b-- > 0;) map.FromUnicode[map.ToUnicode[b]] = static_cast<unsigned char>(b);
+  FillReverse(&map);
   return map;
 }
 

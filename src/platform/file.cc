@@ -126,6 +126,7 @@ bool ReadExactAt(const File& file, std::uint64_t offset, std::span<std::uint8_t>
 }
 
 bool WriteAt(const File& file, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  file.Unflushed = true;
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::pwrite(file.Fd, bytes.data() + done, bytes.size() - done,
@@ -154,10 +155,17 @@ bool FileSize(const File& file, std::uint64_t* size) {
 }
 
 bool SetFileSize(const File& file, std::uint64_t size) {
+  file.Unflushed = true;
   return ftruncate(file.Fd, static_cast<off_t>(size)) == 0;
 }
 
-bool Flush(const File& file) { return fdatasync(file.Fd) == 0; }
+bool Flush(const File& file) {
+  if (fdatasync(file.Fd) != 0) return false;
+  file.Unflushed = false;
+  return true;
+}
+
+bool FlushIfWritten(const File& file) { return !file.Unflushed || Flush(file); }
 
 bool IsOpenForWritingElsewhere(const File& file) { return HeldByOthers(file.Fd, kHasWrite); }
 

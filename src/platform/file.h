@@ -25,13 +25,19 @@ enum class Share {
 struct File {  // owns one descriptor; move-only
   int Fd = -1;
   std::string Path;  // as given to the open, for messages
+  // Something was written or cut through this descriptor since it was opened or last flushed.
+  mutable bool Unflushed = false;
   File() = default;
   File(const File&) = delete;
   File& operator=(const File&) = delete;
-  File(File&& other) noexcept : Fd(std::exchange(other.Fd, -1)), Path(std::move(other.Path)) {}
+  File(File&& other) noexcept
+      : Fd(std::exchange(other.Fd, -1)),
+        Path(std::move(other.Path)),
+        Unflushed(std::exchange(other.Unflushed, false)) {}
   File& operator=(File&& other) noexcept {
     std::swap(Fd, other.Fd);
     std::swap(Path, other.Path);
+    std::swap(Unflushed, other.Unflushed);
     return *this;
   }
   ~File();
@@ -64,6 +70,9 @@ struct File {  // owns one descriptor; move-only
 [[nodiscard]] bool SetFileSize(const File& file, std::uint64_t size);
 // Asks the system to put the file's data on the disk.
 [[nodiscard]] bool Flush(const File& file);
+// Flush, but only when something was written or cut through `file` since it was opened or last
+// flushed: a checkpoint after a command that only read costs no disk write.
+[[nodiscard]] bool FlushIfWritten(const File& file);
 // True when another open of the file holds it with write access (another program writing it).
 [[nodiscard]] bool IsOpenForWritingElsewhere(const File& file);
 // Closes the file; true when the descriptor closed cleanly. A closed File is no longer open.

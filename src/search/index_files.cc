@@ -246,7 +246,11 @@ bool FlushIndex(Index* index) {
     ok = false;
   }
   std::array<std::uint8_t, kTermHeaderSize> header = EncodeHeader(*index);
-  if (!platform::WriteAt(index->Terms.File, 0, header)) {
+  // The header as the file holds it is not written again: a checkpoint after a search must not
+  // leave the term file to be flushed.
+  std::array<std::uint8_t, kTermHeaderSize> on_file{};
+  const bool same = platform::ReadExactAt(index->Terms.File, 0, on_file) && on_file == header;
+  if (!same && !platform::WriteAt(index->Terms.File, 0, header)) {
     app::LogDiagnostic(kDiagHeaderWrite);
     ok = false;
   }

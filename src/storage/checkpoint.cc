@@ -17,12 +17,14 @@ constexpr unsigned kDiagCheckpointFailed = 49;  // a checkpoint's write or flush
 
 bool Checkpoint(Database* db) {
   if (IsClosed(*db) || IsReadOnly(*db)) return true;
-  bool ok = platform::Flush(db->Tex) && platform::Flush(db->Rot);
+  // A command that only read leaves the files as the last checkpoint left them: no disk write.
+  bool ok = platform::FlushIfWritten(db->Tex) && platform::FlushIfWritten(db->Rot);
   search::Index& index = db->Index;
   // In shared mode the index is open only under the index lock, which flushes it on release.
   if (!IsShared(*db) && search::IsIndexOpen(index) && index.Mode != search::IndexMode::kReadOnly) {
-    if (!search::FlushIndex(&index) || !platform::Flush(index.Terms.File) ||
-        !platform::Flush(index.DirectoryFile) || !platform::Flush(index.Occurrences.File)) {
+    if (!search::FlushIndex(&index) || !platform::FlushIfWritten(index.Terms.File) ||
+        !platform::FlushIfWritten(index.DirectoryFile) ||
+        !platform::FlushIfWritten(index.Occurrences.File)) {
       ok = false;
     }
   }

@@ -283,7 +283,9 @@ bool OpenDatabase(Database* db, std::string_view path, OpenMode mode) {
     Fail(db);
     return false;
   }
-  if (CountRecords(*db) > kMaxRecords) {
+  // A table held in memory stops at kMaxOffsetBlocks blocks, so it never holds more than
+  // kMaxRecords records: only a table read from its file is counted, sparing every open a walk.
+  if (db->Offsets.Direct && CountRecords(*db) > kMaxRecords) {
     app::ShowMessage(app::kButtonOk, 326);
     Fail(db);
     return false;

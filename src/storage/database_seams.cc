@@ -79,9 +79,17 @@ std::uint32_t AdvanceNameSeed(std::uint32_t seed) {
 }
 
 void BuildInitialHitList(Database* db) {
+  // The kept list is tried first; the list of every record (a walk of the whole offset table) is
+  // made only when that list is not there to be used.
+  const std::uint32_t view_flags = app::Settings().ViewFlags;
   search::BuildInitialHitList(DatabaseFilePath(db->Path, app::kExtHit), db->Path, db->CharValues,
-                              ListRecordNumbers(*db), app::Settings().ViewFlags, IsReadOnly(*db),
+                              {}, view_flags | search::kViewNoAllRecords, IsReadOnly(*db),
                               &db->Hits);
+  if (db->Hits.Entries.empty() && (view_flags & search::kViewNoAllRecords) == 0) {
+    db->Hits.Entries = ListRecordNumbers(*db);
+    db->Hits.Position = 0;
+    db->Hits.Flags = 0;
+  }
 }
 bool KeepHitList(Database* db) {
   return search::KeepHitList(DatabaseFilePath(db->Path, app::kExtHit), db->Path, db->Hits,

@@ -1,5 +1,6 @@
 #include "storage/offset_table.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -49,21 +50,33 @@ bool WalkFile(const platform::File& rot, std::uint64_t first, Visit visit) {
   }
 }
 
-// Reads the table into blocks; stops at the first short read, keeping a partial block with its
-// missing entries 0.
+// Reads the table into blocks, sixteen blocks a read (a search opens the database to read a few
+// entries: a read per block cost a system call per 1,024 records, and one buffer for the whole
+// table cost its pages); a partial last block keeps its missing entries 0.
 bool LoadBlocks(Database* db) {
   db->Offsets.Blocks.clear();
   db->Offsets.FreeHint = 0;
   db->Offsets.SameAsFile = false;
-  std::array<std::uint8_t, kBlockBytes> bytes{};
-  for (std::uint32_t k = 0; k < kMaxOffsetBlocks; ++k) {
+  constexpr std::size_t kBlocksPerRead = 16;
+  std::vector<std::uint8_t> bytes(kBlocksPerRead * kBlockBytes);
+  std::uint64_t pos = 0;
+  bool whole = true;  // every read so far was full
+  while (whole && db->Offsets.Blocks.size() < kMaxOffsetBlocks) {
+    const std::size_t want =
+        std::min<std::size_t>(kBlocksPerRead, kMaxOffsetBlocks - db->Offsets.Blocks.size()) *
+        kBlockBytes;
     std::size_t got = 0;
-    if (!platform::ReadAt(db->Rot, std::uint64_t{k} * kBlockBytes, bytes, &got)) return false;
-    if (got == 0) break;
+    if (!platform::ReadAt(db->Rot, pos, std::span(bytes.data(), want), &got)) return false;
+    whole = got == want;
+    pos += got;
     std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), std::uint8_t{0});
-    std::vector<std::uint32_t>& block = db->Offsets.Blocks.emplace_back(kOffsetBlockEntries, 0);
-    for (std::uint32_t i = 0; i < kOffsetBlockEntries; ++i) block[i] = Load32(&bytes[i * 4]);
-    if (got < kBlockBytes) return true;
+    for (std::size_t from = 0; from < got; from += kBlockBytes) {
+      std::vector<std::uint32_t>& block = db->Offsets.Blocks.emplace_back(kOffsetBlockEntries, 0);
+      // An entry cut short by the end of the file reads as if its missing bytes were 0.
+      const std::size_t entries = std::min<std::size_t>(kOffsetBlockEntries, (got - from + 3) / 4);
+      for (std::size_t i = 0; i < entries; ++i) block[i] = Load32(&bytes[from + i * 4]);
+      if (got - from < kBlockBytes) return true;  // a partial block ends the table
+    }
   }
   std::uint64_t size = 0;
   db->Offsets.SameAsFile =
@@ -192,6 +205,9 @@ std::vector<std::uint32_t> ListRecordNumbers(const Database& db) {
   std::vector<std::uint32_t> numbers;
   if (IsClosed(db)) return numbers;
   if (InMemory(db)) {
+    // Room for every entry at once: growing by doubling copied the list of a large database
+    // several times at every open (the initial hit list is all its records).
+    numbers.reserve(db.Offsets.Blocks.size() * kOffsetBlockEntries);
     for (std::uint32_t k = 0; k < db.Offsets.Blocks.size(); ++k) {
       for (std::uint32_t i = 0; i < kOffsetBlockEntries; ++i) {
         if (db.Offsets.Blocks[k][i] != 0) numbers.push_back(k * kOffsetBlockEntries + i);

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
 
 #include "platform/codepage.h"
 #include "platform/profile.h"
@@ -35,6 +38,31 @@ TEST(CodePage, EveryByteSurvivesARoundTrip) {
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
     EXPECT_EQ(all, platform::Utf8ToCodePage(platform::CodePageToUtf8(all, cp), cp)) << cp;
   }
+}
+
+// Code page 1252 is built in rather than read from iconv at start: it must read every byte as
+// the system's converter does, and a byte iconv leaves undefined stands for itself.
+TEST(CodePage, BuiltIn1252AgreesWithTheSystemConverter) {
+  iconv_t cd = iconv_open("UTF-8", "CP1252");
+  ASSERT_NE(reinterpret_cast<iconv_t>(-1), cd);
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    char in = static_cast<char>(b);
+    char out[8] = {};
+    char* in_ptr = &in;
+    char* out_ptr = out;
+    std::size_t in_left = 1, out_left = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::string expected;
+    if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) != static_cast<std::size_t>(-1)) {
+      expected.assign(out, sizeof out - out_left);
+    } else {
+      ASSERT_TRUE(b >= 0x80 && b < 0xA0);
+      expected = std::string(1, static_cast<char>(0xC2)) + in;  // the C1 control of that number
+    }
+    EXPECT_EQ(expected, platform::CodePageToUtf8(std::string(1, in), 1252));
+  }
+  iconv_close(cd);
 }
 
 TEST(CodePage, TextFilesAreUtf8OnlyWhenValidAndHigh) {

@@ -293,6 +293,21 @@ TEST_F(DataExchangeEndToEnd, AnotherInstanceReachesTheServerWithDdeExecute) {
   EXPECT_EQ("1\tPaper\tOwls\n", found.Out) << found.Err;
 }
 
+// libsystemd is loaded when the bus is first used: without it a server does not start and a
+// call finds no server, each with its usual message.
+TEST_F(DataExchangeEndToEnd, WithoutTheBusLibraryServingAndCallingFailWithTheirMessages) {
+  home_.ExtraEnv.push_back("ORVALION_HIDE_LIBRARIES=libsystemd.so.0");
+  const RunResult served = home_.Run({"--serve", "papers.tex"});
+  EXPECT_NE(0, served.Status);
+  EXPECT_EQ(
+      "orvalion: cannot connect to the session bus: cannot load libsystemd.so.0: hidden by "
+      "ORVALION_HIDE_LIBRARIES\n",
+      served.Err);
+  const RunResult called = home_.Run({"--batch", "-e", "DdeExecute(qWin, System, Save)"});
+  EXPECT_EQ(1, called.Status);
+  EXPECT_EQ("Error! No DDE server for service/topic!\n", called.Err);
+}
+
 TEST_F(DataExchangeEndToEnd, ADatabaseTopicThatIsNotOpenIsOpened) {
   const RunResult made = home_.Run(
       {"--batch", "-e", "FileNew(birds)", "-e", "RecordCreate(Paper) Insert(Herons) Save"});

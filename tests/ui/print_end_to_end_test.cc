@@ -143,6 +143,23 @@ TEST_F(PrintEndToEnd, FailuresAUserMeetsFirst) {
   }
 }
 
+// cairo is loaded when the first page is drawn: a system without it prints nothing, says why,
+// and leaves no file behind.
+TEST_F(PrintEndToEnd, WithoutThePrintingLibraryNothingIsPrinted) {
+  const RunResult setup = home_.Run({"--batch", "-e", "PrinterSetup(\"out.pdf\")"});
+  ASSERT_EQ(0, setup.Status) << setup.Err;
+  home_.ExtraEnv = {"ORVALION_HIDE_LIBRARIES=libcairo.so.2"};
+  const RunResult printed =
+      home_.Run({"--batch", "-e", "Print(2, 1, 100, \"cards.prn\")", "lib", "title1"});
+  EXPECT_EQ(1, printed.Status);
+  EXPECT_EQ(
+      "printing: cannot load libcairo.so.2: hidden by ORVALION_HIDE_LIBRARIES\n"
+      "Cannot create '" + (home_.Work / "out.pdf").string() + "'.\n",
+      printed.Err);
+  EXPECT_FALSE(std::filesystem::exists(home_.Work / "out.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(home_.Work / "out.pdf.part"));
+}
+
 // Three rows of cards do not fit across the short side of a landscape page; one row does.
 TEST_F(PrintEndToEnd, PaperAndOrientationComeFromTheSetting) {
   ui_testing::WriteText(home_.Work / "row.prn",
