@@ -19,20 +19,6 @@ std::string FirstLine(std::string_view text) {
   return std::string(text.substr(0, end));
 }
 
-// The text a field shows: stored text, or the display form of a stored value key.
-std::string FieldShownText(const storage::StoredField& field) {
-  if (storage::StoresText(field.DataType)) return field.Text;
-  std::string text;
-  if (storage::DecodeFieldValue(storage::ValueKind(field.DataType), field.Text, &text)) {
-    return text;
-  }
-  return {};
-}
-
-}  // namespace
-
-namespace {
-
 // The line of a record read through `reader` (whose view of the record file serves many lines at
 // the cost of one read each at most).
 bool LineFrom(const storage::Database& db, storage::RecordReader* reader, std::uint32_t number,
@@ -78,7 +64,7 @@ bool LineFrom(const storage::Database& db, storage::RecordReader* reader, std::u
   out += '\t';
   out += type;
   out += '\t';
-  if (have_first) out += FirstLine(FieldShownText(first));
+  if (have_first) out += FirstLine(first.Text);
   *line = std::move(out);
   return true;
 }

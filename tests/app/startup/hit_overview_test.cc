@@ -35,13 +35,8 @@ std::string DecodedLine(const storage::Database& db, std::uint32_t number) {
   }
   std::string first;
   if (!record.Fields.empty()) {
-    const storage::StoredField& field = record.Fields.front();
-    if (storage::StoresText(field.DataType)) {
-      first = field.Text;
-    } else if (!storage::DecodeFieldValue(storage::ValueKind(field.DataType), field.Text,
-                                          &first)) {
-      first.clear();
-    }
+    // Decoding gives a typed value as the text it shows.
+    first = record.Fields.front().Text;
     first = first.substr(0, first.find_first_of("\r\n"));
   }
   return std::to_string(number) + "\t" + record.RecordType + "\t" + first;
@@ -80,6 +75,8 @@ TEST(HitOverview, EachLineIsWhatDecodingTheRecordGives) {
   for (const std::uint32_t number : db.Hits.Entries) expected.push_back(DecodedLine(db, number));
   EXPECT_EQ("1\tEntry\tPlain title", expected[0]);
   EXPECT_EQ("3\tEntry\tKept secret", expected[2]);
+  EXPECT_EQ("4\tDated\t12/25/1999", expected[3]);
+  EXPECT_EQ("5\tCounted\t3.5", expected[4]);
   EXPECT_EQ(expected, HitListOverview(db));
 
   // A record added after the overview is seen by the next one.
