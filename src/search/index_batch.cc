@@ -90,6 +90,8 @@ std::string_view StoredKeyAt(std::string_view keys, std::uint32_t at) {
   return keys.substr(at, std::size_t{static_cast<unsigned char>(keys[at])} + 1);
 }
 
+constexpr std::uint32_t kNotMoved = 0xFFFFFFFFu;
+
 // A term whose records wait for the second pass.
 struct Pending {
   std::size_t Stored = 0;    // its first spelling in the sorted terms
@@ -97,6 +99,7 @@ struct Pending {
   std::uint32_t Count = 0;
   std::uint32_t Value = 0;  // its value in the term file, when Found
   std::uint32_t NewValue = 0;
+  std::uint32_t Moved = kNotMoved;  // the block its list left, in the merge's moved blocks
   bool Found = false;
   bool Written = false;
 };
@@ -224,15 +227,22 @@ IndexUpdateResult MergeBatch(Index* index, IndexBatch* batch) {
     if (pending[a].Found != pending[b].Found) return pending[a].Found;
     return pending[a].Value < pending[b].Value;
   });
+  // A list that moves keeps its old block until the third pass has pointed its term elsewhere.
+  std::vector<FreeOccurrence> moved;
+  index->Occurrences.Moved = &moved;
   for (const std::uint32_t p : order) {
     Pending& term = pending[p];
     const std::span<const std::uint32_t> list(lists.data() + term.ListAt, term.Count);
+    const std::size_t moved_before = moved.size();
     term.Written = term.Found
                        ? AddOccurrences(&index->Occurrences, term.Value, list, &term.NewValue)
                        : CreateOccurrences(&index->Occurrences, list, &term.NewValue);
+    if (moved.size() > moved_before) term.Moved = static_cast<std::uint32_t>(moved_before);
   }
+  index->Occurrences.Moved = nullptr;
 
-  // Third pass, in key order again: the terms whose list is new or has moved.
+  // Third pass, in key order again: the terms whose list is new or has moved. A term whose new
+  // value cannot be written keeps its old list; the new block is only lost space.
   for (const Pending& term : pending) {
     bool ok = term.Written;
     if (ok && (!term.Found || term.NewValue != term.Value)) {
@@ -241,6 +251,7 @@ IndexUpdateResult MergeBatch(Index* index, IndexBatch* batch) {
                             SetCurrentValue(index, first.Table, term.NewValue) == kIndexFound
                       : InsertKey(index, first.Table, key(first), term.NewValue) == kIndexFound;
     }
+    if (ok && term.Moved != kNotMoved) FreeMovedBlock(&index->Occurrences, moved[term.Moved]);
     (ok ? result.Added : result.Failed) += term.Count;
   }
   Clear(batch);

@@ -294,12 +294,21 @@ bool StoreBytes(OccurrenceFile* occ, const LoadedBlock& block, std::span<const s
   }
   std::uint32_t offset = 0;
   if (!WriteNewBlock(occ, list, &offset)) return false;
-  FreeBlock(occ, block.Offset, block.Header.Capacity);
+  if (occ->Moved != nullptr) {
+    ForgetTail(occ, block.Offset);
+    occ->Moved->push_back({block.Offset, block.Header.Capacity});
+  } else {
+    FreeBlock(occ, block.Offset, block.Header.Capacity);
+  }
   *new_value = offset;
   return true;
 }
 
 }  // namespace
+
+void FreeMovedBlock(OccurrenceFile* occ, const FreeOccurrence& block) {
+  FreeBlock(occ, block.Offset, block.Capacity);
+}
 
 bool ReadOccurrences(const OccurrenceFile& occ, std::uint32_t value,
                      std::vector<std::uint32_t>* numbers) {

@@ -64,7 +64,15 @@ struct OccurrenceFile {
   TailTable Tails;  // what this program last wrote at the end of packed lists
   // Every read and write of File goes through these; reading fills them, hence mutable.
   mutable OccurrencePages Pages;
+  // While set, a block that a growing list moves out of stays in use and is noted here instead of
+  // freed: until its term points at the new block, the old one is what the term file names. The
+  // caller frees it (FreeMovedBlock) once the term's new value is written, and keeps it when that
+  // write fails, so that the term still finds its old list.
+  std::vector<FreeOccurrence>* Moved = nullptr;
 };
+
+// Frees a block noted in OccurrenceFile::Moved.
+void FreeMovedBlock(OccurrenceFile* occ, const FreeOccurrence& block);
 
 // The record numbers of a term's value: the one number of a single-record value, or the list of
 // its occurrence block. False (numbers unchanged) when the block is free, damaged or past the end
