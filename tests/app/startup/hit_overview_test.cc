@@ -76,7 +76,7 @@ TEST(HitOverview, EachLineIsWhatDecodingTheRecordGives) {
   EXPECT_EQ("1\tEntry\tPlain title", expected[0]);
   EXPECT_EQ("3\tEntry\tKept secret", expected[2]);
   EXPECT_EQ("4\tDated\t12/25/1999", expected[3]);
-  EXPECT_EQ("5\tCounted\t3.5", expected[4]);
+  EXPECT_EQ("5\tCounted\t3.50", expected[4]);
   EXPECT_EQ(expected, HitListOverview(db));
 
   // A record added after the overview is seen by the next one.
