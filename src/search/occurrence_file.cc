@@ -313,6 +313,59 @@ bool ReadOccurrences(const OccurrenceFile& occ, std::uint32_t value,
   return true;
 }
 
+bool AppendOccurrences(const OccurrenceFile& occ, std::uint32_t value,
+                       std::vector<std::uint8_t>* buffer, std::vector<std::uint32_t>* numbers) {
+  if (IsSingleRecord(value)) {
+    numbers->push_back(value & kRecordMask);
+    return true;
+  }
+  // Most lists are short: the header and this much after it come in one read.
+  constexpr std::uint64_t kFirstRead = 256;
+  const std::uint32_t offset = value;
+  std::uint64_t size = 0;
+  if (!PagedFileSize(&occ.Pages, occ.File, &size)) return Fail(kDiagOccurrenceRead, offset);
+  if (std::uint64_t{offset} + kOccurrenceHeaderSize > size) {
+    return Damaged(occ, kDiagOccurrencePastEnd, offset);
+  }
+  const std::size_t first = static_cast<std::size_t>(std::min(kFirstRead, size - offset));
+  if (buffer->size() < first) buffer->resize(first);
+  if (!PagedReadThrough(&occ.Pages, occ.File, offset, std::span(buffer->data(), first))) {
+    return Fail(kDiagOccurrenceRead, offset);
+  }
+  const OccurrenceHeader header =
+      DecodeOccurrenceHeader(std::span<const std::uint8_t, kOccurrenceHeaderSize>(
+          buffer->data(), kOccurrenceHeaderSize));
+  if (header.Used == 0) return Damaged(occ, kDiagOccurrenceFree, offset);
+  if (header.Used < kOccurrenceHeaderSize || header.Capacity < header.Used) {
+    return Damaged(occ, kDiagOccurrenceDamaged, offset);
+  }
+  if (std::uint64_t{offset} + header.Capacity > size) {
+    return Damaged(occ, kDiagOccurrencePastEnd, offset);
+  }
+  if (header.Used > first) {
+    if (buffer->size() < header.Used) buffer->resize(header.Used);
+    if (!PagedReadThrough(&occ.Pages, occ.File, offset + first,
+                          std::span(buffer->data() + first, header.Used - first))) {
+      return Fail(kDiagOccurrenceRead, offset);
+    }
+  }
+  const std::span<const std::uint8_t> list(buffer->data() + kOccurrenceHeaderSize,
+                                           header.Used - kOccurrenceHeaderSize);
+  const std::size_t before = numbers->size();
+  if (header.Packed) {
+    if (!AppendUnpackedNumbers(list, numbers) || numbers->size() == before) {
+      return Damaged(occ, kDiagOccurrenceDamaged, offset);
+    }
+    return true;
+  }
+  std::vector<std::uint32_t> plain;
+  if (!DecodeOccurrenceList(list, false, &plain) || plain.empty()) {
+    return Damaged(occ, kDiagOccurrenceDamaged, offset);
+  }
+  numbers->insert(numbers->end(), plain.begin(), plain.end());
+  return true;
+}
+
 bool CreateOccurrences(OccurrenceFile* occ, std::span<const std::uint32_t> numbers,
                        std::uint32_t* offset) {
   if (occ->ReadOnly || numbers.empty()) return false;

@@ -72,6 +72,14 @@ struct OccurrenceFile {
 [[nodiscard]] bool ReadOccurrences(const OccurrenceFile& occ, std::uint32_t value,
                                    std::vector<std::uint32_t>* numbers);
 
+// ReadOccurrences for searches that gather many terms: the numbers are appended to *numbers (which
+// keeps what it held, and gets it back alone on failure), the block is read with one read when
+// its list is short, and `buffer` is the caller's, kept from one term to the next. Failures and
+// diagnostics as for ReadOccurrences.
+[[nodiscard]] bool AppendOccurrences(const OccurrenceFile& occ, std::uint32_t value,
+                                     std::vector<std::uint8_t>* buffer,
+                                     std::vector<std::uint32_t>* numbers);
+
 // Adds `record` (below 2^24) to the term whose value is `value`; *new_value receives the value to
 // store (unchanged when the record was already there). False (new_value unchanged) on a write or
 // read failure, a read-only file or a cancelled disk-full question; the old block then still holds

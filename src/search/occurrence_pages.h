@@ -45,6 +45,12 @@ struct OccurrencePages {
 [[nodiscard]] bool PagedRead(OccurrencePages* pages, const platform::File& file,
                              std::uint64_t offset, std::span<std::uint8_t> out);
 
+// The same bytes as PagedRead, but pages not held are read straight from the file, each stretch
+// of them in one read, and not kept: a search reads thousands of short lists once, and a 4 KB
+// page copied in for each would cost more than the list and push out the pages an import holds.
+[[nodiscard]] bool PagedReadThrough(OccurrencePages* pages, const platform::File& file,
+                                    std::uint64_t offset, std::span<std::uint8_t> out);
+
 // Writes `bytes` at `offset`. A write that reaches past the end goes to the file first and counts
 // only once it succeeded; false when a write or a read of a page fails (nothing held changes).
 [[nodiscard]] bool PagedWrite(OccurrencePages* pages, const platform::File& file,

@@ -16,7 +16,8 @@ namespace {
 // made for (8 bytes each: a term file copied or moved in from elsewhere is another file, whose
 // vocabulary this is not), the byte count n of Bodies, then Bodies and Values, n bytes each. A
 // program maps the file and searches it where it lies.
-constexpr std::string_view kMagic = "OrvVcb02";
+// The last two digits are the layout's version: a file of another version is rebuilt.
+constexpr std::string_view kMagic = "OrvVcb03";
 constexpr std::size_t kTermFileBytes = 16;
 constexpr std::size_t kSizeBytes = 4;
 constexpr std::size_t kHeaderSize = kMagic.size() + kTermFileBytes + kSizeBytes;
@@ -32,6 +33,8 @@ bool TermFileBytes(const Index& index, std::string* bytes) {
   return true;
 }
 constexpr auto kWordSeparator = static_cast<char>(values::kSeparator);
+// The block number's bytes before each word.
+constexpr std::size_t kBlockBytes = 2;
 
 bool ReadVocabularyFile(const Index& index, Vocabulary* words) {
   const std::string path = VocabularyPath(index);
@@ -124,6 +127,10 @@ bool BuildVocabulary(Index* index, Vocabulary* words) {
     }
     const std::string_view body = KeyBody(entry.Key);
     if (body.empty()) continue;
+    const std::uint16_t block = index->Tables[static_cast<std::size_t>(values::kKindText)].Cursor.Block;
+    bodies.push_back(static_cast<char>(block & 0xFF));
+    bodies.push_back(static_cast<char>(block >> 8));
+    spelt.append(kBlockBytes, kWordSeparator);
     bodies.append(body);
     bodies.push_back(kWordSeparator);
     for (const char c : body) {
@@ -158,7 +165,7 @@ const Vocabulary* CurrentVocabulary(Index* index) {
   return index->Words.get();
 }
 
-std::vector<std::string_view> MatchingWords(const Vocabulary& words,
+std::vector<VocabularyWord> MatchingWords(const Vocabulary& words,
                                              const values::CharValueTable& table,
                                              std::string_view part, bool ends_with) {
   std::string wanted;
@@ -166,15 +173,27 @@ std::vector<std::string_view> MatchingWords(const Vocabulary& words,
     wanted.push_back(static_cast<char>(table.Values[static_cast<unsigned char>(c)]));
   }
   if (ends_with) wanted.push_back(kWordSeparator);
-  std::vector<std::string_view> found;
+  std::vector<VocabularyWord> found;
   const std::string_view all = words.Values;
   std::size_t from = 0;
   while (true) {
-    const std::size_t at = all.find(wanted, from);
-    if (at == std::string_view::npos) break;
+    // memmem, unlike find's first-byte scan, does not stop at every word that shares the part's
+    // first letter.
+    const void* hit = from >= all.size() ? nullptr
+                                         : memmem(all.data() + from, all.size() - from,
+                                                  wanted.data(), wanted.size());
+    if (hit == nullptr) break;
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - all.data());
     const std::size_t start = all.rfind(kWordSeparator, at) + 1;
     const std::size_t end = all.find(kWordSeparator, at + (ends_with ? wanted.size() - 1 : 0));
-    found.push_back(words.Bodies.substr(start, end - start));
+    VocabularyWord word{words.Bodies.substr(start, end - start), 0};
+    // In a damaged file the block bytes may be missing: the word is then sought without them.
+    if (start > kBlockBytes) {
+      word.Block = static_cast<std::uint16_t>(
+          static_cast<unsigned char>(words.Bodies[start - 2]) |
+          (static_cast<unsigned char>(words.Bodies[start - 1]) << 8));
+    }
+    found.push_back(word);
     // On to the next word: a word holding the part twice is listed once.
     from = end;
   }
