@@ -314,7 +314,8 @@ bool ReadOccurrences(const OccurrenceFile& occ, std::uint32_t value,
 }
 
 bool AppendOccurrences(const OccurrenceFile& occ, std::uint32_t value,
-                       std::vector<std::uint8_t>* buffer, std::vector<std::uint32_t>* numbers) {
+                       std::vector<std::uint8_t>* buffer, std::vector<std::uint32_t>* numbers,
+                       std::span<const std::uint8_t> view) {
   if (IsSingleRecord(value)) {
     numbers->push_back(value & kRecordMask);
     return true;
@@ -327,14 +328,19 @@ bool AppendOccurrences(const OccurrenceFile& occ, std::uint32_t value,
   if (std::uint64_t{offset} + kOccurrenceHeaderSize > size) {
     return Damaged(occ, kDiagOccurrencePastEnd, offset);
   }
-  const std::size_t first = static_cast<std::size_t>(std::min(kFirstRead, size - offset));
-  if (buffer->size() < first) buffer->resize(first);
-  if (!PagedReadThrough(&occ.Pages, occ.File, offset, std::span(buffer->data(), first))) {
-    return Fail(kDiagOccurrenceRead, offset);
+  const bool in_view = std::uint64_t{offset} + kOccurrenceHeaderSize <= view.size() &&
+                       !HoldsPageIn(occ.Pages, offset, kOccurrenceHeaderSize);
+  const std::size_t first =
+      in_view ? kOccurrenceHeaderSize : static_cast<std::size_t>(std::min(kFirstRead, size - offset));
+  if (!in_view) {
+    if (buffer->size() < first) buffer->resize(first);
+    if (!PagedReadThrough(&occ.Pages, occ.File, offset, std::span(buffer->data(), first))) {
+      return Fail(kDiagOccurrenceRead, offset);
+    }
   }
-  const OccurrenceHeader header =
-      DecodeOccurrenceHeader(std::span<const std::uint8_t, kOccurrenceHeaderSize>(
-          buffer->data(), kOccurrenceHeaderSize));
+  const std::uint8_t* head = in_view ? view.data() + offset : buffer->data();
+  const OccurrenceHeader header = DecodeOccurrenceHeader(
+      std::span<const std::uint8_t, kOccurrenceHeaderSize>(head, kOccurrenceHeaderSize));
   if (header.Used == 0) return Damaged(occ, kDiagOccurrenceFree, offset);
   if (header.Used < kOccurrenceHeaderSize || header.Capacity < header.Used) {
     return Damaged(occ, kDiagOccurrenceDamaged, offset);
@@ -342,15 +348,23 @@ bool AppendOccurrences(const OccurrenceFile& occ, std::uint32_t value,
   if (std::uint64_t{offset} + header.Capacity > size) {
     return Damaged(occ, kDiagOccurrencePastEnd, offset);
   }
-  if (header.Used > first) {
-    if (buffer->size() < header.Used) buffer->resize(header.Used);
-    if (!PagedReadThrough(&occ.Pages, occ.File, offset + first,
-                          std::span(buffer->data() + first, header.Used - first))) {
-      return Fail(kDiagOccurrenceRead, offset);
+  std::span<const std::uint8_t> list;
+  if (in_view && std::uint64_t{offset} + header.Used <= view.size() &&
+      !HoldsPageIn(occ.Pages, offset, header.Used)) {
+    list = view.subspan(offset + kOccurrenceHeaderSize, header.Used - kOccurrenceHeaderSize);
+  } else {
+    // The header came from the view: the whole block is read.
+    const std::size_t have = in_view ? 0 : first;
+    if (header.Used > have) {
+      if (buffer->size() < header.Used) buffer->resize(header.Used);
+      if (!PagedReadThrough(&occ.Pages, occ.File, offset + have,
+                            std::span(buffer->data() + have, header.Used - have))) {
+        return Fail(kDiagOccurrenceRead, offset);
+      }
     }
+    list = std::span<const std::uint8_t>(buffer->data() + kOccurrenceHeaderSize,
+                                         header.Used - kOccurrenceHeaderSize);
   }
-  const std::span<const std::uint8_t> list(buffer->data() + kOccurrenceHeaderSize,
-                                           header.Used - kOccurrenceHeaderSize);
   const std::size_t before = numbers->size();
   if (header.Packed) {
     if (!AppendUnpackedNumbers(list, numbers) || numbers->size() == before) {

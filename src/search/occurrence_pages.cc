@@ -171,6 +171,15 @@ bool PagedReadThrough(OccurrencePages* pages, const platform::File& file, std::u
          platform::ReadExactAt(file, offset + unheld_from, out.subspan(unheld_from));
 }
 
+bool HoldsPageIn(const OccurrencePages& pages, std::uint64_t offset, std::size_t length) {
+  if (length == 0) return false;
+  const std::uint64_t last = (offset + length - 1) / kOccurrencePageSize;
+  for (std::uint64_t number = offset / kOccurrencePageSize; number <= last; ++number) {
+    if (HeldSlot(pages, number) >= 0) return true;
+  }
+  return false;
+}
+
 bool PagedWrite(OccurrencePages* pages, const platform::File& file, std::uint64_t offset,
                 std::span<const std::uint8_t> bytes) {
   std::uint64_t size = 0;

@@ -51,6 +51,10 @@ struct OccurrencePages {
 [[nodiscard]] bool PagedReadThrough(OccurrencePages* pages, const platform::File& file,
                                     std::uint64_t offset, std::span<std::uint8_t> out);
 
+// Whether any page that the bytes from `offset` on touch is held (and so may differ from the file).
+[[nodiscard]] bool HoldsPageIn(const OccurrencePages& pages, std::uint64_t offset,
+                               std::size_t length);
+
 // Writes `bytes` at `offset`. A write that reaches past the end goes to the file first and counts
 // only once it succeeded; false when a write or a read of a page fails (nothing held changes).
 [[nodiscard]] bool PagedWrite(OccurrencePages* pages, const platform::File& file,
