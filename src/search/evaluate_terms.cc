@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/messages.h"
-#include "platform/file_view.h"
 #include "search/hit_list.h"
 #include "search/index_cursor.h"
 #include "search/index_keys.h"
@@ -36,7 +35,8 @@ bool ComparesByValue(int index_type) {
 // read into one buffer kept across terms, and the set is not asked again for a key it was just
 // given (a word under several codes is one key when the clause names no field) nor for one it
 // must refuse: once full, it refuses every key as long as the shortest it refused. Past a few
-// lists the occurrence file is mapped, so that the rest cost no read each.
+// lists the occurrence file is mapped (and stays mapped for the next searches), so that the rest
+// cost no read each.
 struct Taker {
   SearchContext& Context;
   const SearchClause& Clause;
@@ -46,21 +46,22 @@ struct Taker {
   std::string LastKey{};
   std::size_t RefusedUnits = static_cast<std::size_t>(-1);
   std::uint32_t ListsRead = 0;
-  platform::FileView View{};
+  std::span<const std::uint8_t> View{};
 };
 
-// Lists read one by one before the file is mapped: a map costs about what this many reads do.
+// Lists read one by one before the file is mapped: a first map costs about what this many reads
+// do.
 constexpr std::uint32_t kListsBeforeMapping = 32;
 
-// The view of the occurrence file once worth making. Only a program that alone writes the file
+// The view of the occurrence file once worth having. Only a program that alone writes the file
 // maps it: no other may shorten it under the view.
 std::span<const std::uint8_t> OccurrenceView(Taker* taker, std::uint32_t value) {
   if (IsSingleRecord(value)) return {};
   const Index& index = *taker->Context.Idx;
   if (++taker->ListsRead == kListsBeforeMapping && index.Mode == IndexMode::kNormal) {
-    (void)taker->View.Map(index.Occurrences.File);
+    taker->View = MappedOccurrences(index.Occurrences);
   }
-  return taker->View.Bytes();
+  return taker->View;
 }
 
 // The space a key takes in the hit-word set, which only ever grows with the key's length.

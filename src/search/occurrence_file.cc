@@ -380,6 +380,17 @@ bool AppendOccurrences(const OccurrenceFile& occ, std::uint32_t value,
   return true;
 }
 
+std::span<const std::uint8_t> MappedOccurrences(const OccurrenceFile& occ) {
+  std::uint64_t size = 0;
+  if (!PagedFileSize(&occ.Pages, occ.File, &size)) return {};
+  std::shared_ptr<platform::FileView>& view = occ.Pages.View;
+  if (!view || view->Bytes().size() < size) {
+    view = std::make_shared<platform::FileView>();
+    if (!view->Map(occ.File)) view.reset();
+  }
+  return view ? view->Bytes() : std::span<const std::uint8_t>();
+}
+
 bool CreateOccurrences(OccurrenceFile* occ, std::span<const std::uint32_t> numbers,
                        std::uint32_t* offset) {
   if (occ->ReadOnly || numbers.empty()) return false;

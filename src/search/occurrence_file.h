@@ -83,6 +83,12 @@ struct OccurrenceFile {
                                      std::vector<std::uint32_t>* numbers,
                                      std::span<const std::uint8_t> view = {});
 
+// The file mapped for reading, for AppendOccurrences' `view`: mapped at the first call and kept
+// until the index is closed, mapped again when the file has grown past it. Empty when the file
+// cannot be mapped. Only for a program that alone writes the file (normal mode), since no other
+// program may shorten it under the view.
+[[nodiscard]] std::span<const std::uint8_t> MappedOccurrences(const OccurrenceFile& occ);
+
 // Adds `record` (below 2^24) to the term whose value is `value`; *new_value receives the value to
 // store (unchanged when the record was already there). False (new_value unchanged) on a write or
 // read failure, a read-only file or a cancelled disk-full question; the old block then still holds

@@ -11,10 +11,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/file_view.h"
 
 namespace search {
 
@@ -35,6 +37,9 @@ struct OccurrencePages {
   std::size_t NextVictim = 0;  // eviction takes the slots in turn
   std::uint64_t Size = 0;      // of the file, with every write counted
   bool SizeKnown = false;
+  // The file mapped for searches that read many lists (MappedOccurrences); it goes with the rest
+  // when the index is closed.
+  std::shared_ptr<platform::FileView> View;
 };
 
 // The file's size, asked of the system only the first time.
