@@ -34,8 +34,13 @@ struct Vocabulary {
   // where a search finds the word's terms without walking the table to them.
   std::string_view Bodies;
   std::string_view Values;
+  // Where each word's values begin in Values (4 bytes each, low byte first), in the order of the
+  // words read backwards: the words that end with a suffix are one run of it, found by a binary
+  // search instead of a pass over every word.
+  std::string_view Suffixes;
   std::string BuiltBodies;
   std::string BuiltValues;
+  std::string BuiltSuffixes;
   platform::FileView Mapped;
   // The file it was read from or written to (device, inode, size, modification time): another
   // program that adds a term removes the file, and the one held in memory then is stale.

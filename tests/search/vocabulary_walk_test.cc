@@ -1,7 +1,7 @@
 // Suffix and infix searches find their words' terms through the block the vocabulary names for
 // each word: against a walk over every key, with words spread over many small blocks, after terms
 // are removed from under the named blocks, with the names all wrong, and with a vocabulary file
-// of the earlier layout (which had no block names) left beside the index.
+// of an earlier layout left beside the index.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,7 +82,10 @@ void RenameBlocks(const std::string& path, std::uint16_t block) {
   ASSERT_TRUE(platform::ReadWholeFile(path, &bytes));
   constexpr std::size_t kHeader = 8 + 16 + 4;
   ASSERT_GT(bytes.size(), kHeader);
-  const std::size_t size = (bytes.size() - kHeader) / 2;
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    size |= std::size_t{static_cast<unsigned char>(bytes[kHeader - 4 + i])} << (8 * i);
+  }
   const std::string_view values = std::string_view(bytes).substr(kHeader + size, size);
   const char separator = static_cast<char>(values::kSeparator);
   std::size_t renamed = 0;
@@ -153,17 +156,21 @@ TEST(VocabularyWalk, FileOfTheEarlierLayoutIsRebuilt) {
     spelt.push_back(static_cast<char>(db.Values.Values[static_cast<unsigned char>(c)]));
   }
   spelt.push_back(separator);
-  const std::string old = "OrvVcb02" + current.substr(8, 16) +
-                          std::string(1, static_cast<char>(words.size())) + std::string(3, '\0') +
-                          words + spelt;
-  CloseIndex(&db.Idx);
-  ASSERT_TRUE(platform::WriteWholeFile(path, old));
-  ASSERT_TRUE(OpenIndex(paths, options, &db.Idx));
-  EXPECT_EQ((Hits{0}), db.Search("*king"));
-  EXPECT_EQ((Hits{0}), db.Search("*alki*"));
-  std::string rebuilt;
-  ASSERT_TRUE(platform::ReadWholeFile(path, &rebuilt));
-  EXPECT_EQ(current, rebuilt);
+  // Version 03 had the block names but not the words' order by their ends.
+  for (const char* magic : {"OrvVcb02", "OrvVcb03"}) {
+    SCOPED_TRACE(magic);
+    const std::string old = magic + current.substr(8, 16) +
+                            std::string(1, static_cast<char>(words.size())) +
+                            std::string(3, '\0') + words + spelt;
+    CloseIndex(&db.Idx);
+    ASSERT_TRUE(platform::WriteWholeFile(path, old));
+    ASSERT_TRUE(OpenIndex(paths, options, &db.Idx));
+    EXPECT_EQ((Hits{0}), db.Search("*king"));
+    EXPECT_EQ((Hits{0}), db.Search("*alki*"));
+    std::string rebuilt;
+    ASSERT_TRUE(platform::ReadWholeFile(path, &rebuilt));
+    EXPECT_EQ(current, rebuilt);
+  }
 }
 
 }  // namespace
