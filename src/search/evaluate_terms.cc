@@ -102,8 +102,7 @@ bool ScanStep(const SearchContext& context, int table, std::uint32_t* count, std
 
 // Walks the whole table; `take` decides for each term.
 template <typename Take>
-void ScanTable(SearchContext& context, const SearchClause& clause, Take take,
-               Taker* taker) {
+void ScanTable(SearchContext& context, const SearchClause& clause, Take take, Taker* taker) {
   const int table = clause.IndexType;
   IndexEntry entry;
   std::uint32_t count = 0;
@@ -220,9 +219,7 @@ bool CompareTerm(const SearchContext& context, int table, std::string_view term,
 
 }  // namespace
 
-void NormaliseRecords(std::vector<std::uint32_t>* records) {
-  UniteGathered(records);
-}
+void NormaliseRecords(std::vector<std::uint32_t>* records) { UniteGathered(records); }
 
 bool IsStopwordWord(const SearchContext& context, std::string_view word) {
   if (context.Stopwords == nullptr) return false;
@@ -251,8 +248,7 @@ void TakeWordTerms(SearchContext& context, const SearchClause& clause, std::stri
     const std::string key = SearchKey(part);
     const KeyMatch match =
         second == std::string_view::npos ? KeyMatch::kEndsWith : KeyMatch::kContains;
-    if (TakeVocabularyWords(context, clause, KeyBody(key), match == KeyMatch::kEndsWith,
-                            &taker)) {
+    if (TakeVocabularyWords(context, clause, KeyBody(key), match == KeyMatch::kEndsWith, &taker)) {
       return;
     }
     ScanTable(

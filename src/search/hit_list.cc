@@ -168,7 +168,8 @@ void UniteGathered(std::vector<std::uint32_t>* records) {
   std::size_t out = 0;
   for (std::size_t w = 0; w < words; ++w) {
     for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
-      list[out++] = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(word)));
+      list[out++] =
+          static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(word)));
     }
   }
   list.resize(out);

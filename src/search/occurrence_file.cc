@@ -330,8 +330,8 @@ bool AppendOccurrences(const OccurrenceFile& occ, std::uint32_t value,
   }
   const bool in_view = std::uint64_t{offset} + kOccurrenceHeaderSize <= view.size() &&
                        !HoldsPageIn(occ.Pages, offset, kOccurrenceHeaderSize);
-  const std::size_t first =
-      in_view ? kOccurrenceHeaderSize : static_cast<std::size_t>(std::min(kFirstRead, size - offset));
+  const std::size_t first = in_view ? kOccurrenceHeaderSize
+                                    : static_cast<std::size_t>(std::min(kFirstRead, size - offset));
   if (!in_view) {
     if (buffer->size() < first) buffer->resize(first);
     if (!PagedReadThrough(&occ.Pages, occ.File, offset, std::span(buffer->data(), first))) {

@@ -167,8 +167,7 @@ bool PagedReadThrough(OccurrencePages* pages, const platform::File& file, std::u
     }
     done += n;
   }
-  return !in_unheld ||
-         platform::ReadExactAt(file, offset + unheld_from, out.subspan(unheld_from));
+  return !in_unheld || platform::ReadExactAt(file, offset + unheld_from, out.subspan(unheld_from));
 }
 
 bool HoldsPageIn(const OccurrencePages& pages, std::uint64_t offset, std::size_t length) {

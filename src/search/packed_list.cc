@@ -103,8 +103,8 @@ bool AppendUnpackedNumbers(std::span<const std::uint8_t> bytes,
   const std::uint8_t* at = bytes.data();
   const std::uint8_t* const end = at + bytes.size();
   const auto read32 = [](const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
-           (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
   };
   std::uint32_t last = read32(at);
   at += 4;

@@ -170,7 +170,8 @@ bool BuildVocabulary(Index* index, Vocabulary* words) {
     }
     const std::string_view body = KeyBody(entry.Key);
     if (body.empty()) continue;
-    const std::uint16_t block = index->Tables[static_cast<std::size_t>(values::kKindText)].Cursor.Block;
+    const std::uint16_t block =
+        index->Tables[static_cast<std::size_t>(values::kKindText)].Cursor.Block;
     bodies.push_back(static_cast<char>(block & 0xFF));
     bodies.push_back(static_cast<char>(block >> 8));
     spelt.append(kBlockBytes, kWordSeparator);
@@ -269,8 +270,8 @@ std::vector<VocabularyWord> WordsEndingWith(const Vocabulary& words, std::string
 }  // namespace
 
 std::vector<VocabularyWord> MatchingWords(const Vocabulary& words,
-                                             const values::CharValueTable& table,
-                                             std::string_view part, bool ends_with) {
+                                          const values::CharValueTable& table,
+                                          std::string_view part, bool ends_with) {
   std::string wanted;
   for (const char c : part) {
     wanted.push_back(static_cast<char>(table.Values[static_cast<unsigned char>(c)]));

@@ -70,7 +70,7 @@ struct VocabularyWord {
 // The words (in key order, each once) that end with `part` (ends_with) or hold it anywhere,
 // compared by character values. `part` must not be empty.
 [[nodiscard]] std::vector<VocabularyWord> MatchingWords(const Vocabulary& words,
-                                                          const values::CharValueTable& table,
-                                                          std::string_view part, bool ends_with);
+                                                        const values::CharValueTable& table,
+                                                        std::string_view part, bool ends_with);
 
 }  // namespace search

@@ -44,8 +44,8 @@ Hits ScannedAnswer(Index* index, std::string_view part, bool ends_with, std::uin
   IndexEntry entry;
   for (int r = First(index, 0, &entry); r == kIndexFound; r = Next(index, 0, &entry)) {
     if ((code != 0 && KeyCode(entry.Key) != code) ||
-        !KeyMatches(index->Values, 0, ends_with ? KeyMatch::kEndsWith : KeyMatch::kContains,
-                    search, entry.Key, false)) {
+        !KeyMatches(index->Values, 0, ends_with ? KeyMatch::kEndsWith : KeyMatch::kContains, search,
+                    entry.Key, false)) {
       continue;
     }
     std::vector<std::uint32_t> numbers;
@@ -64,9 +64,12 @@ void ExpectScannedAnswers(SearchDb& db) {
     bool EndsWith;
     std::uint16_t Code;
   } cases[] = {
-      {"*ing", "ing", true, 0},          {"*ght*", "ght", false, 0},
-      {"title=*ing", "ing", true, kTitle}, {"body=*ings", "ings", true, kBody},
-      {"*b*", "b", false, 0},            {"*bing", "bing", true, 0},
+      {"*ing", "ing", true, 0},
+      {"*ght*", "ght", false, 0},
+      {"title=*ing", "ing", true, kTitle},
+      {"body=*ings", "ings", true, kBody},
+      {"*b*", "b", false, 0},
+      {"*bing", "bing", true, 0},
       {"*zzz", "zzz", true, 0},
   };
   for (const auto& c : cases) {
@@ -160,8 +163,8 @@ TEST(VocabularyWalk, FileOfTheEarlierLayoutIsRebuilt) {
   for (const char* magic : {"OrvVcb02", "OrvVcb03"}) {
     SCOPED_TRACE(magic);
     const std::string old = magic + current.substr(8, 16) +
-                            std::string(1, static_cast<char>(words.size())) +
-                            std::string(3, '\0') + words + spelt;
+                            std::string(1, static_cast<char>(words.size())) + std::string(3, '\0') +
+                            words + spelt;
     CloseIndex(&db.Idx);
     ASSERT_TRUE(platform::WriteWholeFile(path, old));
     ASSERT_TRUE(OpenIndex(paths, options, &db.Idx));
