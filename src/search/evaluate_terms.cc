@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/messages.h"
+#include "search/hit_list.h"
 #include "search/index_cursor.h"
 #include "search/index_keys.h"
 #include "search/occurrence_file.h"
@@ -28,20 +29,59 @@ bool ComparesByValue(int index_type) {
          index_type == values::kKindInteger;
 }
 
-// Reads the term's records into the working list and, unless the clause negates, puts the term
-// (with the clause's code and index type) into the hit-word set.
-void TakeTerm(SearchContext& context, const SearchClause& clause, const IndexEntry& entry,
-              std::vector<std::uint32_t>* records) {
-  std::vector<std::uint32_t> numbers;
-  if (ReadOccurrences(context.Idx->Occurrences, entry.Value, &numbers)) {
-    records->insert(records->end(), numbers.begin(), numbers.end());
+// Takes the terms a walk accepts for one clause: each term's records onto the working list and,
+// unless the clause negates, its key (with the clause's code and index type) into the hit-word
+// set. A one-letter prefix or a common suffix takes tens of thousands of terms, so the lists are
+// read into one buffer kept across terms, and the set is not asked again for a key it was just
+// given (a word under several codes is one key when the clause names no field) nor for one it
+// must refuse: once full, it refuses every key as long as the shortest it refused. Past a few
+// lists the occurrence file is mapped (and stays mapped for the next searches), so that the rest
+// cost no read each.
+struct Taker {
+  SearchContext& Context;
+  const SearchClause& Clause;
+  std::vector<std::uint32_t>* Records;
+  std::vector<std::uint8_t> Buffer{};
+  std::string Key{};
+  std::string LastKey{};
+  std::size_t RefusedUnits = static_cast<std::size_t>(-1);
+  std::uint32_t ListsRead = 0;
+  std::span<const std::uint8_t> View{};
+};
+
+// Lists read one by one before the file is mapped: a first map costs about what this many reads
+// do.
+constexpr std::uint32_t kListsBeforeMapping = 32;
+
+// The view of the occurrence file once worth having. Only a program that alone writes the file
+// maps it: no other may shorten it under the view.
+std::span<const std::uint8_t> OccurrenceView(Taker* taker, std::uint32_t value) {
+  if (IsSingleRecord(value)) return {};
+  const Index& index = *taker->Context.Idx;
+  if (++taker->ListsRead == kListsBeforeMapping && index.Mode == IndexMode::kNormal) {
+    taker->View = MappedOccurrences(index.Occurrences);
   }
-  if (IsNegated(clause.Op) || context.Hits == nullptr) return;
+  return taker->View;
+}
+
+// The space a key takes in the hit-word set, which only ever grows with the key's length.
+std::size_t HitWordUnits(std::size_t key_size) { return (key_size - 1 + 7) / 4; }
+
+void TakeTerm(Taker* taker, const IndexEntry& entry) {
+  SearchContext& context = taker->Context;
+  (void)AppendOccurrences(context.Idx->Occurrences, entry.Value, &taker->Buffer, taker->Records,
+                          OccurrenceView(taker, entry.Value));
+  if (IsNegated(taker->Clause.Op) || context.Hits == nullptr) return;
+  if (!JoinTermKey(KeyBody(entry.Key), taker->Clause.FieldCode, taker->Clause.IndexType,
+                   &taker->Key) ||
+      taker->Key == taker->LastKey || HitWordUnits(taker->Key.size()) >= taker->RefusedUnits) {
+    return;
+  }
   EnsureHitWords(Table(context), context.Hits);
-  std::string key;
-  if (JoinTermKey(KeyBody(entry.Key), clause.FieldCode, clause.IndexType, &key)) {
-    (void)InsertTerm(&context.Hits->HitWords, key);
+  if (!InsertTerm(&context.Hits->HitWords, taker->Key)) {
+    taker->RefusedUnits = HitWordUnits(taker->Key.size());
   }
+  taker->LastKey = taker->Key;
 }
 
 // A stored search key with code 0 for comparisons that ignore the code.
@@ -62,15 +102,14 @@ bool ScanStep(const SearchContext& context, int table, std::uint32_t* count, std
 
 // Walks the whole table; `take` decides for each term.
 template <typename Take>
-void ScanTable(SearchContext& context, const SearchClause& clause, Take take,
-               std::vector<std::uint32_t>* records) {
+void ScanTable(SearchContext& context, const SearchClause& clause, Take take, Taker* taker) {
   const int table = clause.IndexType;
   IndexEntry entry;
   std::uint32_t count = 0;
   for (int r = First(context.Idx, table, &entry); r == kIndexFound;
        r = Next(context.Idx, table, &entry)) {
     if (CodeCounts(clause, entry.Key) && take(entry.Key)) {
-      TakeTerm(context, clause, entry, records);
+      TakeTerm(taker, entry);
     }
     if (!ScanStep(context, table, &count, entry.Key)) return;
   }
@@ -79,7 +118,7 @@ void ScanTable(SearchContext& context, const SearchClause& clause, Take take,
 // Walks from the first term not below `start` (by word order) while `more` holds.
 template <typename More, typename Take>
 void WalkFrom(SearchContext& context, const SearchClause& clause, std::string_view start, More more,
-              Take take, std::vector<std::uint32_t>* records) {
+              Take take, Taker* taker) {
   const int table = clause.IndexType;
   IndexEntry entry;
   int r = SeekKey(context.Idx, table, start, SeekMode::kSameWord, &entry);
@@ -87,13 +126,13 @@ void WalkFrom(SearchContext& context, const SearchClause& clause, std::string_vi
   for (; r == kIndexFound; r = Next(context.Idx, table, &entry)) {
     if (!more(entry.Key)) return;
     if (CodeCounts(clause, entry.Key) && take(entry.Key)) {
-      TakeTerm(context, clause, entry, records);
+      TakeTerm(taker, entry);
     }
   }
 }
 
 void TakePlainWord(SearchContext& context, const SearchClause& clause, std::string_view word,
-                   std::vector<std::uint32_t>* records) {
+                   Taker* taker) {
   const values::CharValueTable& values = Table(context);
   const int table = clause.IndexType;
   std::string key;
@@ -101,26 +140,23 @@ void TakePlainWord(SearchContext& context, const SearchClause& clause, std::stri
   if (IsRestricted(clause)) {
     IndexEntry entry;
     if (SeekKey(context.Idx, table, key, SeekMode::kFullKey, &entry) == kIndexFound) {
-      TakeTerm(context, clause, entry, records);
+      TakeTerm(taker, entry);
     }
     return;
   }
   WalkFrom(
       context, clause, key,
       [&](std::string_view term) { return CompareSameWord(values, table, term, key) == 0; },
-      [](std::string_view) { return true; }, records);
+      [](std::string_view) { return true; }, taker);
 }
 
-// Fewer matching words than the term file's blocks by this factor are sought one by one.
-constexpr std::size_t kWordsPerBlockRead = 4;
-
 // Suffix and infix words of the text table through the vocabulary: the terms of each word found
-// there are taken as a plain word's are (under every code, or the clause's code alone). A few
-// words are each sought in the term file; many are met on one walk through the table, which
-// reads each block once where seeking words spread over the table would read a block for each.
+// there are taken as a plain word's are (under every code, or the clause's code alone). The
+// vocabulary names the block of each word's first key, so the words, in key order, are found
+// with one read of each block that holds any of them, and no walk over the blocks between.
 // False when the vocabulary cannot serve, and the caller scans the table.
 bool TakeVocabularyWords(SearchContext& context, const SearchClause& clause, std::string_view part,
-                         bool ends_with, std::vector<std::uint32_t>* records) {
+                         bool ends_with, Taker* taker) {
   if (clause.IndexType != values::kKindText || part.empty()) return false;
   const values::CharValueTable& values = Table(context);
   for (const char c : part) {
@@ -129,43 +165,22 @@ bool TakeVocabularyWords(SearchContext& context, const SearchClause& clause, std
   const Vocabulary* words = CurrentVocabulary(context.Idx);
   if (words == nullptr) return false;
   const int table = clause.IndexType;
-  std::vector<std::string> keys;
-  for (const std::string_view body : MatchingWords(*words, values, part, ends_with)) {
-    keys.push_back(SearchKey(body));
-  }
   std::uint32_t count = 0;
-  bool more = true;
-  if (keys.size() * kWordsPerBlockRead < context.Idx->Terms.BlockCount) {
-    for (const std::string& key : keys) {
-      WalkFrom(
-          context, clause, key,
-          [&](std::string_view term) {
-            if (!more || CompareSameWord(values, table, term, key) != 0) return false;
-            more = ScanStep(context, table, &count, term);
-            return true;
-          },
-          [](std::string_view) { return true; }, records);
-      if (!more) break;
-    }
-    return true;
-  }
-  std::size_t next = 0;
   IndexEntry entry;
-  for (int r = First(context.Idx, table, &entry); r == kIndexFound && next < keys.size() && more;
-       r = Next(context.Idx, table, &entry)) {
-    int order = -1;
-    while (next < keys.size() &&
-           (order = CompareSameWord(values, table, keys[next], entry.Key)) < 0) {
-      ++next;
+  for (const VocabularyWord& word : MatchingWords(*words, values, part, ends_with)) {
+    const std::string key = SearchKey(word.Body);
+    for (int r = SeekKeyNear(context.Idx, table, key, SeekMode::kSameWord, word.Block, &entry);
+         r == kIndexFound && CompareSameWord(values, table, entry.Key, key) == 0;
+         r = Next(context.Idx, table, &entry)) {
+      if (CodeCounts(clause, entry.Key)) TakeTerm(taker, entry);
+      if (!ScanStep(context, table, &count, entry.Key)) return true;
     }
-    if (order == 0 && CodeCounts(clause, entry.Key)) TakeTerm(context, clause, entry, records);
-    more = ScanStep(context, table, &count, entry.Key);
   }
   return true;
 }
 
 void TakeSoundsLike(SearchContext& context, const SearchClause& clause, std::string_view word,
-                    std::vector<std::uint32_t>* records) {
+                    Taker* taker) {
   std::string body;
   for (const char c : word) {
     if (c != '"' && c != '*') body.push_back(c);
@@ -181,7 +196,7 @@ void TakeSoundsLike(SearchContext& context, const SearchClause& clause, std::str
         return !b.empty() && values.Values[static_cast<unsigned char>(b[0])] == first;
       },
       [&](std::string_view term) { return PhoneticCode(*context.Fold, KeyBody(term)) == code; },
-      records);
+      taker);
 }
 
 // Compares a term with a search key of the clause's table: by signed value for numbers,
@@ -204,10 +219,7 @@ bool CompareTerm(const SearchContext& context, int table, std::string_view term,
 
 }  // namespace
 
-void NormaliseRecords(std::vector<std::uint32_t>* records) {
-  std::sort(records->begin(), records->end());
-  records->erase(std::unique(records->begin(), records->end()), records->end());
-}
+void NormaliseRecords(std::vector<std::uint32_t>* records) { UniteGathered(records); }
 
 bool IsStopwordWord(const SearchContext& context, std::string_view word) {
   if (context.Stopwords == nullptr) return false;
@@ -223,8 +235,9 @@ void TakeWordTerms(SearchContext& context, const SearchClause& clause, std::stri
   const values::CharValueTable& values = Table(context);
   const int table = clause.IndexType;
   if (word.empty()) return;
+  Taker taker{context, clause, records};
   if (word[0] == '"') {
-    TakeSoundsLike(context, clause, word, records);
+    TakeSoundsLike(context, clause, word, &taker);
     return;
   }
   if (word[0] == '*') {
@@ -235,19 +248,18 @@ void TakeWordTerms(SearchContext& context, const SearchClause& clause, std::stri
     const std::string key = SearchKey(part);
     const KeyMatch match =
         second == std::string_view::npos ? KeyMatch::kEndsWith : KeyMatch::kContains;
-    if (TakeVocabularyWords(context, clause, KeyBody(key), match == KeyMatch::kEndsWith,
-                            records)) {
+    if (TakeVocabularyWords(context, clause, KeyBody(key), match == KeyMatch::kEndsWith, &taker)) {
       return;
     }
     ScanTable(
         context, clause,
         [&](std::string_view term) { return KeyMatches(values, table, match, key, term, false); },
-        records);
+        &taker);
     return;
   }
   const std::size_t star = word.find('*');
   if (star == std::string_view::npos) {
-    TakePlainWord(context, clause, word, records);
+    TakePlainWord(context, clause, word, &taker);
     return;
   }
   const std::string prefix = SearchKey(word.substr(0, star));
@@ -262,11 +274,12 @@ void TakeWordTerms(SearchContext& context, const SearchClause& clause, std::stri
       [&](std::string_view term) {
         return !inner || KeyMatches(values, table, KeyMatch::kEndsWith, suffix, term, false);
       },
-      records);
+      &taker);
 }
 
 void TakeOrderedTerms(SearchContext& context, const SearchClause& clause,
                       std::vector<std::uint32_t>* records) {
+  Taker taker{context, clause, records};
   const int table = clause.IndexType;
   std::string key;
   if (clause.Words.empty() ||
@@ -293,7 +306,7 @@ void TakeOrderedTerms(SearchContext& context, const SearchClause& clause,
           int order = 0;
           return CompareTerm(context, table, term, key, &order) && wanted(order);
         },
-        records);
+        &taker);
     return;
   }
   const bool below = op == Operator::kLess || op == Operator::kAtMost;
@@ -308,12 +321,13 @@ void TakeOrderedTerms(SearchContext& context, const SearchClause& clause,
       if (below) return;
       continue;  // ">" steps over every term equal to the word
     }
-    if (CodeCounts(clause, entry.Key)) TakeTerm(context, clause, entry, records);
+    if (CodeCounts(clause, entry.Key)) TakeTerm(&taker, entry);
   }
 }
 
 void TakeRangeTerms(SearchContext& context, const SearchClause& clause,
                     std::vector<std::uint32_t>* records) {
+  Taker taker{context, clause, records};
   const int table = clause.IndexType;
   std::string low;
   std::string high;
@@ -332,7 +346,7 @@ void TakeRangeTerms(SearchContext& context, const SearchClause& clause,
            CompareTerm(context, table, term, high, &to) && from >= 0 && to <= 0;
   };
   if (ComparesByValue(table)) {
-    ScanTable(context, clause, inside, records);
+    ScanTable(context, clause, inside, &taker);
     return;
   }
   WalkFrom(
@@ -341,13 +355,14 @@ void TakeRangeTerms(SearchContext& context, const SearchClause& clause,
         int to = 0;
         return CompareTerm(context, table, term, high, &to) && to <= 0;
       },
-      [](std::string_view) { return true; }, records);
+      [](std::string_view) { return true; }, &taker);
 }
 
 void TakeFieldTerms(SearchContext& context, const SearchClause& clause,
                     std::vector<std::uint32_t>* records) {
+  Taker taker{context, clause, records};
   ScanTable(
-      context, clause, [](std::string_view) { return true; }, records);
+      context, clause, [](std::string_view) { return true; }, &taker);
 }
 
 }  // namespace search

@@ -148,6 +148,33 @@ void CombineHits(Connective join, std::vector<std::uint32_t>* list,
   *list = std::move(result);
 }
 
+void UniteGathered(std::vector<std::uint32_t>* records) {
+  std::vector<std::uint32_t>& list = *records;
+  const std::size_t n = list.size();
+  std::size_t ascending = 1;
+  while (ascending < n && list[ascending - 1] < list[ascending]) ++ascending;
+  if (ascending >= n) return;
+  const std::uint32_t highest = *std::max_element(list.begin(), list.end());
+  // The bitmap is walked word by word: worth it once the list is long beside the words it spans.
+  constexpr std::size_t kNumbersPerWordWalked = 8;
+  const std::size_t words = std::size_t{highest} / 64 + 1;
+  if (words > n * kNumbersPerWordWalked) {
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    return;
+  }
+  std::vector<std::uint64_t> bits(words);
+  for (const std::uint32_t r : list) bits[r / 64] |= std::uint64_t{1} << (r % 64);
+  std::size_t out = 0;
+  for (std::size_t w = 0; w < words; ++w) {
+    for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
+      list[out++] =
+          static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(word)));
+    }
+  }
+  list.resize(out);
+}
+
 bool HoldsRecord(std::span<const std::uint32_t> list, std::uint32_t record) {
   return std::binary_search(list.begin(), list.end(), record);
 }

@@ -45,6 +45,12 @@ void RestoreRecordOrder(HitList* hits);
 void CombineHits(Connective join, std::vector<std::uint32_t>* list,
                  std::span<const std::uint32_t> other);
 
+// Sorts a working list gathered from many terms and drops repeats. A long one goes through a bitmap
+// over the record numbers (records stay below 1,024,000: 128 KB) rather than a sort, which for the
+// hundreds of thousands of numbers of a one-letter prefix or a common suffix costs many times
+// more; a list already ascending without repeats is only checked.
+void UniteGathered(std::vector<std::uint32_t>* records);
+
 // Binary search of an ascending list.
 [[nodiscard]] bool HoldsRecord(std::span<const std::uint32_t> list, std::uint32_t record);
 

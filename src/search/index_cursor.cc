@@ -145,6 +145,30 @@ int SeekKey(Index* index, int table, std::string_view key, SeekMode mode, IndexE
   return result == kIndexFound ? kIndexNotFound : result;
 }
 
+int SeekKeyNear(Index* index, int table, std::string_view key, SeekMode mode, std::uint16_t hint,
+                IndexEntry* current) {
+  if (hint != 0 && hint < index->Terms.BlockCount && ValidTable(*index, table) &&
+      IsStoredKey(key)) {
+    const int slot = LoadTermBlock(index, hint, -1);
+    if (slot >= 0) {
+      ConstBlockBytes bytes = SlotBytes(&index->Cache, slot);
+      const std::size_t at = LowerBound(*index, table, mode, bytes, key);
+      // The key before it in the same block sorts lower: no equal key lies in an earlier block.
+      if (at > 0 && at < BlockEntryCount(bytes) &&
+          CompareForSeek(*index, table, mode, EntryKey(bytes, at), key) == 0) {
+        IndexCursor& cursor = CursorOf(index, table);
+        const IndexTable& t = index->Tables[static_cast<std::size_t>(table)];
+        cursor.DirectoryIndex = DirectoryIndex(PrefixCode(index->Values, table, key), t.Depth);
+        cursor.Block = hint;
+        cursor.Entry = static_cast<std::uint16_t>(at);
+        CopyOut(bytes, at, current);
+        return kIndexFound;
+      }
+    }
+  }
+  return SeekKey(index, table, key, mode, current);
+}
+
 int SeekExact(Index* index, int table, std::string_view key, IndexEntry* current) {
   return SeekKey(index, table, key, SeekMode::kFullKey, current);
 }

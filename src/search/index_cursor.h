@@ -34,6 +34,12 @@ struct IndexEntry {
 // kIndexNotFound with a greater key to stand on.
 [[nodiscard]] int SeekKey(Index* index, int table, std::string_view key, SeekMode mode,
                           IndexEntry* current);
+// SeekKey that looks first in block `hint` (one where the key was seen before; 0 for none): when
+// that block holds a key equal to `key` after its first entry, the cursor stands on the first of
+// them with no walk from the directory and no read of other blocks. Many words sought in key
+// order then read each block once. A hint that does not hold costs the ordinary seek as well.
+[[nodiscard]] int SeekKeyNear(Index* index, int table, std::string_view key, SeekMode mode,
+                              std::uint16_t hint, IndexEntry* current);
 [[nodiscard]] int SeekExact(Index* index, int table, std::string_view key, IndexEntry* current);
 [[nodiscard]] int First(Index* index, int table, IndexEntry* current);
 [[nodiscard]] int Last(Index* index, int table, IndexEntry* current);

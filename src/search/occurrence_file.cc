@@ -322,6 +322,84 @@ bool ReadOccurrences(const OccurrenceFile& occ, std::uint32_t value,
   return true;
 }
 
+bool AppendOccurrences(const OccurrenceFile& occ, std::uint32_t value,
+                       std::vector<std::uint8_t>* buffer, std::vector<std::uint32_t>* numbers,
+                       std::span<const std::uint8_t> view) {
+  if (IsSingleRecord(value)) {
+    numbers->push_back(value & kRecordMask);
+    return true;
+  }
+  // Most lists are short: the header and this much after it come in one read.
+  constexpr std::uint64_t kFirstRead = 256;
+  const std::uint32_t offset = value;
+  std::uint64_t size = 0;
+  if (!PagedFileSize(&occ.Pages, occ.File, &size)) return Fail(kDiagOccurrenceRead, offset);
+  if (std::uint64_t{offset} + kOccurrenceHeaderSize > size) {
+    return Damaged(occ, kDiagOccurrencePastEnd, offset);
+  }
+  const bool in_view = std::uint64_t{offset} + kOccurrenceHeaderSize <= view.size() &&
+                       !HoldsPageIn(occ.Pages, offset, kOccurrenceHeaderSize);
+  const std::size_t first = in_view ? kOccurrenceHeaderSize
+                                    : static_cast<std::size_t>(std::min(kFirstRead, size - offset));
+  if (!in_view) {
+    if (buffer->size() < first) buffer->resize(first);
+    if (!PagedReadThrough(&occ.Pages, occ.File, offset, std::span(buffer->data(), first))) {
+      return Fail(kDiagOccurrenceRead, offset);
+    }
+  }
+  const std::uint8_t* head = in_view ? view.data() + offset : buffer->data();
+  const OccurrenceHeader header = DecodeOccurrenceHeader(
+      std::span<const std::uint8_t, kOccurrenceHeaderSize>(head, kOccurrenceHeaderSize));
+  if (header.Used == 0) return Damaged(occ, kDiagOccurrenceFree, offset);
+  if (header.Used < kOccurrenceHeaderSize || header.Capacity < header.Used) {
+    return Damaged(occ, kDiagOccurrenceDamaged, offset);
+  }
+  if (std::uint64_t{offset} + header.Capacity > size) {
+    return Damaged(occ, kDiagOccurrencePastEnd, offset);
+  }
+  std::span<const std::uint8_t> list;
+  if (in_view && std::uint64_t{offset} + header.Used <= view.size() &&
+      !HoldsPageIn(occ.Pages, offset, header.Used)) {
+    list = view.subspan(offset + kOccurrenceHeaderSize, header.Used - kOccurrenceHeaderSize);
+  } else {
+    // The header came from the view: the whole block is read.
+    const std::size_t have = in_view ? 0 : first;
+    if (header.Used > have) {
+      if (buffer->size() < header.Used) buffer->resize(header.Used);
+      if (!PagedReadThrough(&occ.Pages, occ.File, offset + have,
+                            std::span(buffer->data() + have, header.Used - have))) {
+        return Fail(kDiagOccurrenceRead, offset);
+      }
+    }
+    list = std::span<const std::uint8_t>(buffer->data() + kOccurrenceHeaderSize,
+                                         header.Used - kOccurrenceHeaderSize);
+  }
+  const std::size_t before = numbers->size();
+  if (header.Packed) {
+    if (!AppendUnpackedNumbers(list, numbers) || numbers->size() == before) {
+      return Damaged(occ, kDiagOccurrenceDamaged, offset);
+    }
+    return true;
+  }
+  std::vector<std::uint32_t> plain;
+  if (!DecodeOccurrenceList(list, false, &plain) || plain.empty()) {
+    return Damaged(occ, kDiagOccurrenceDamaged, offset);
+  }
+  numbers->insert(numbers->end(), plain.begin(), plain.end());
+  return true;
+}
+
+std::span<const std::uint8_t> MappedOccurrences(const OccurrenceFile& occ) {
+  std::uint64_t size = 0;
+  if (!PagedFileSize(&occ.Pages, occ.File, &size)) return {};
+  std::shared_ptr<platform::FileView>& view = occ.Pages.View;
+  if (!view || view->Bytes().size() < size) {
+    view = std::make_shared<platform::FileView>();
+    if (!view->Map(occ.File)) view.reset();
+  }
+  return view ? view->Bytes() : std::span<const std::uint8_t>();
+}
+
 bool CreateOccurrences(OccurrenceFile* occ, std::span<const std::uint32_t> numbers,
                        std::uint32_t* offset) {
   if (occ->ReadOnly || numbers.empty()) return false;

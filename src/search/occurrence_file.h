@@ -80,6 +80,23 @@ void FreeMovedBlock(OccurrenceFile* occ, const FreeOccurrence& block);
 [[nodiscard]] bool ReadOccurrences(const OccurrenceFile& occ, std::uint32_t value,
                                    std::vector<std::uint32_t>* numbers);
 
+// ReadOccurrences for searches that gather many terms: the numbers are appended to *numbers (which
+// keeps what it held, and gets it back alone on failure), the block is read with one read when
+// its list is short, and `buffer` is the caller's, kept from one term to the next. `view`, when
+// not empty, is the caller's map of the file from its start: a block that lies inside it on no
+// page held in memory is decoded where it lies, with no read at all. Failures and diagnostics as
+// for ReadOccurrences.
+[[nodiscard]] bool AppendOccurrences(const OccurrenceFile& occ, std::uint32_t value,
+                                     std::vector<std::uint8_t>* buffer,
+                                     std::vector<std::uint32_t>* numbers,
+                                     std::span<const std::uint8_t> view = {});
+
+// The file mapped for reading, for AppendOccurrences' `view`: mapped at the first call and kept
+// until the index is closed, mapped again when the file has grown past it. Empty when the file
+// cannot be mapped. Only for a program that alone writes the file (normal mode), since no other
+// program may shorten it under the view.
+[[nodiscard]] std::span<const std::uint8_t> MappedOccurrences(const OccurrenceFile& occ);
+
 // Adds `record` (below 2^24) to the term whose value is `value`; *new_value receives the value to
 // store (unchanged when the record was already there). False (new_value unchanged) on a write or
 // read failure, a read-only file or a cancelled disk-full question; the old block then still holds

@@ -139,6 +139,46 @@ bool PagedRead(OccurrencePages* pages, const platform::File& file, std::uint64_t
   return true;
 }
 
+bool PagedReadThrough(OccurrencePages* pages, const platform::File& file, std::uint64_t offset,
+                      std::span<std::uint8_t> out) {
+  std::uint64_t size = 0;
+  if (!PagedFileSize(pages, file, &size) || offset > size || out.size() > size - offset) {
+    return false;
+  }
+  std::size_t done = 0;
+  std::size_t unheld_from = 0;  // start (in out) of a stretch of pages not held
+  bool in_unheld = false;
+  while (done < out.size()) {
+    const std::uint64_t at = offset + done;
+    const std::size_t within = static_cast<std::size_t>(at % kOccurrencePageSize);
+    const std::size_t n = std::min(out.size() - done, kOccurrencePageSize - within);
+    const int slot = HeldSlot(*pages, at / kOccurrencePageSize);
+    if (slot < 0) {
+      if (!in_unheld) unheld_from = done;
+      in_unheld = true;
+    } else {
+      if (in_unheld && !platform::ReadExactAt(file, offset + unheld_from,
+                                              out.subspan(unheld_from, done - unheld_from))) {
+        return false;
+      }
+      in_unheld = false;
+      std::memcpy(out.data() + done,
+                  pages->Pages[static_cast<std::size_t>(slot)].Bytes.data() + within, n);
+    }
+    done += n;
+  }
+  return !in_unheld || platform::ReadExactAt(file, offset + unheld_from, out.subspan(unheld_from));
+}
+
+bool HoldsPageIn(const OccurrencePages& pages, std::uint64_t offset, std::size_t length) {
+  if (length == 0) return false;
+  const std::uint64_t last = (offset + length - 1) / kOccurrencePageSize;
+  for (std::uint64_t number = offset / kOccurrencePageSize; number <= last; ++number) {
+    if (HeldSlot(pages, number) >= 0) return true;
+  }
+  return false;
+}
+
 bool PagedWrite(OccurrencePages* pages, const platform::File& file, std::uint64_t offset,
                 std::span<const std::uint8_t> bytes) {
   std::uint64_t size = 0;

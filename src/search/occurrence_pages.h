@@ -11,10 +11,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/file_view.h"
 
 namespace search {
 
@@ -35,6 +37,9 @@ struct OccurrencePages {
   std::size_t NextVictim = 0;  // eviction takes the slots in turn
   std::uint64_t Size = 0;      // of the file, with every write counted
   bool SizeKnown = false;
+  // The file mapped for searches that read many lists (MappedOccurrences); it goes with the rest
+  // when the index is closed.
+  std::shared_ptr<platform::FileView> View;
 };
 
 // The file's size, asked of the system only the first time.
@@ -44,6 +49,16 @@ struct OccurrencePages {
 // Exactly out.size() bytes from `offset`; false when they run past the end or a read fails.
 [[nodiscard]] bool PagedRead(OccurrencePages* pages, const platform::File& file,
                              std::uint64_t offset, std::span<std::uint8_t> out);
+
+// The same bytes as PagedRead, but pages not held are read straight from the file, each stretch
+// of them in one read, and not kept: a search reads thousands of short lists once, and a 4 KB
+// page copied in for each would cost more than the list and push out the pages an import holds.
+[[nodiscard]] bool PagedReadThrough(OccurrencePages* pages, const platform::File& file,
+                                    std::uint64_t offset, std::span<std::uint8_t> out);
+
+// Whether any page that the bytes from `offset` on touch is held (and so may differ from the file).
+[[nodiscard]] bool HoldsPageIn(const OccurrencePages& pages, std::uint64_t offset,
+                               std::size_t length);
 
 // Writes `bytes` at `offset`. A write that reaches past the end goes to the file first and counts
 // only once it succeeded; false when a write or a read of a page fails (nothing held changes).

@@ -1,6 +1,7 @@
 // Packed record-number lists.
 #include "search/packed_list.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace search {
@@ -85,49 +86,66 @@ bool PackRecordNumbers(std::span<const std::uint32_t> numbers, std::vector<std::
 
 bool UnpackRecordNumbers(std::span<const std::uint8_t> bytes, std::vector<std::uint32_t>* numbers) {
   std::vector<std::uint32_t> result;
-  std::size_t at = 0;
-  const std::size_t size = bytes.size();
-  auto read32 = [&](std::uint32_t* n) {
-    if (size - at < 4) return false;
-    *n = (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-         (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
-    at += 4;
-    return true;
+  if (!AppendUnpackedNumbers(bytes, &result)) return false;
+  *numbers = std::move(result);
+  return true;
+}
+
+bool AppendUnpackedNumbers(std::span<const std::uint8_t> bytes,
+                           std::vector<std::uint32_t>* numbers) {
+  if (bytes.empty()) return true;
+  if (bytes.size() < 4) return false;
+  const std::size_t start = numbers->size();
+  // Every number but a run's takes a byte at least; the vector still grows by doubling, so that
+  // many short lists appended one after another do not each reallocate it.
+  const std::size_t wanted = start + bytes.size();
+  if (numbers->capacity() < wanted) numbers->reserve(std::max(wanted, 2 * numbers->capacity()));
+  const std::uint8_t* at = bytes.data();
+  const std::uint8_t* const end = at + bytes.size();
+  const auto read32 = [](const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
   };
-  if (size == 0) {
-    numbers->clear();
-    return true;
-  }
-  std::uint32_t first = 0;
-  if (!read32(&first)) return false;
-  result.push_back(first);
-  while (at < size) {
-    std::uint8_t b = bytes[at];
-    std::uint32_t previous = result.back();
-    std::uint64_t next = 0;
-    if (b == 0) {
-      std::uint32_t n = 0;
-      if (!read32(&n)) return false;
-      next = n;
-    } else if (b == kRunByte) {
-      if (size - at < 2) return false;
-      std::uint32_t count = bytes[at + 1];
-      at += 2;
-      if (std::uint64_t{previous} + count > 0xFFFFFFFFu) return false;
-      for (std::uint32_t k = 1; k <= count; ++k) result.push_back(previous + k);
-      continue;
-    } else if (b < 0x80) {
-      next = std::uint64_t{previous} + b;
+  std::uint32_t last = read32(at);
+  at += 4;
+  numbers->push_back(last);
+  constexpr std::uint32_t kMax = 0xFFFFFFFFu;
+  const auto fail = [numbers, start] {
+    numbers->resize(start);
+    return false;
+  };
+  while (at < end) {
+    const std::uint8_t b = *at;
+    std::uint32_t step = 0;
+    if (b > kRunByte && b < 0x80) {
+      // The common case: a step of one byte.
+      step = b;
       at += 1;
+    } else if (b == kRunByte) {
+      if (end - at < 2) return fail();
+      const std::uint32_t count = at[1];
+      at += 2;
+      if (last > kMax - count) return fail();
+      for (std::uint32_t k = 1; k <= count; ++k) numbers->push_back(last + k);
+      last += count;
+      continue;
+    } else if (b == 0) {
+      if (end - at < 4) return fail();
+      const std::uint32_t n = read32(at);
+      at += 4;
+      if (n <= last) return fail();
+      last = n;
+      numbers->push_back(last);
+      continue;
     } else {
-      if (size - at < 2) return false;
-      next = std::uint64_t{previous} + ((std::uint32_t{b} & 0x7F) << 8) + bytes[at + 1];
+      if (end - at < 2) return fail();
+      step = ((std::uint32_t{b} & 0x7F) << 8) + at[1];
       at += 2;
     }
-    if (next <= previous || next > 0xFFFFFFFFu) return false;
-    result.push_back(static_cast<std::uint32_t>(next));
+    if (step == 0 || last > kMax - step) return fail();
+    last += step;
+    numbers->push_back(last);
   }
-  *numbers = std::move(result);
   return true;
 }
 

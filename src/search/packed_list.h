@@ -29,6 +29,12 @@ inline constexpr std::uint32_t kPackedNumberLimit = 0x1000000;
 [[nodiscard]] bool UnpackRecordNumbers(std::span<const std::uint8_t> bytes,
                                        std::vector<std::uint32_t>* numbers);
 
+// Decodes a whole packed list onto the end of *numbers, which keeps what it held: searches gather
+// many lists into one working list this way, without a vector for each. False when the bytes are
+// damaged as for UnpackRecordNumbers; *numbers then holds what it held before.
+[[nodiscard]] bool AppendUnpackedNumbers(std::span<const std::uint8_t> bytes,
+                                         std::vector<std::uint32_t>* numbers);
+
 // The end of a packed list, which is all an append needs: its last number and, when the list ends
 // with a run pair, the offset of that pair's count byte (0 otherwise; a count never sits at 0)
 // and the count.

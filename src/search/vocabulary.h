@@ -24,15 +24,23 @@ namespace search {
 
 struct Vocabulary {
   std::uint64_t Generation = 0;  // the index's TermGeneration it was built at
-  // Each word as one of its keys spells it, in key order, each after a separator byte, with one
-  // separator at the end; and the same with every character replaced by its value, where the
-  // separators are kSeparator, a value no word character has. A suffix is found as its values
-  // followed by kSeparator, and a word's place in Values is its place in Bodies. Both view either
-  // the strings below (a vocabulary built here) or the mapped file.
+  // Each word as one of its keys spells it, in key order, each after a separator byte and two
+  // bytes naming the term block that held its first key (low byte first), with one separator at
+  // the end; and the same with every character replaced by its value and the block bytes by
+  // separators, where the separators are kSeparator, a value no word character has. A suffix is
+  // found as its values followed by kSeparator, and a word's place in Values is its place in
+  // Bodies. Both view either the strings below (a vocabulary built here) or the mapped file.
+  // Blocks only split when a term is added, which makes the vocabulary stale: the block named is
+  // where a search finds the word's terms without walking the table to them.
   std::string_view Bodies;
   std::string_view Values;
+  // Where each word's values begin in Values (4 bytes each, low byte first), in the order of the
+  // words read backwards: the words that end with a suffix are one run of it, found by a binary
+  // search instead of a pass over every word.
+  std::string_view Suffixes;
   std::string BuiltBodies;
   std::string BuiltValues;
+  std::string BuiltSuffixes;
   platform::FileView Mapped;
   // The file it was read from or written to (device, inode, size, modification time): another
   // program that adds a term removes the file, and the one held in memory then is stale.
@@ -54,10 +62,15 @@ void NoteTermAdded(Index* index);
 // Built by walking table 0 of the index.
 [[nodiscard]] bool BuildVocabulary(Index* index, Vocabulary* words);
 
-// The words (as their bodies, in key order, each once) that end with `part` (ends_with) or hold
-// it anywhere, compared by character values. `part` must not be empty.
-[[nodiscard]] std::vector<std::string_view> MatchingWords(const Vocabulary& words,
-                                                          const values::CharValueTable& table,
-                                                          std::string_view part, bool ends_with);
+struct VocabularyWord {
+  std::string_view Body;
+  std::uint16_t Block = 0;  // the term block of its first key; 0 when not known
+};
+
+// The words (in key order, each once) that end with `part` (ends_with) or hold it anywhere,
+// compared by character values. `part` must not be empty.
+[[nodiscard]] std::vector<VocabularyWord> MatchingWords(const Vocabulary& words,
+                                                        const values::CharValueTable& table,
+                                                        std::string_view part, bool ends_with);
 
 }  // namespace search

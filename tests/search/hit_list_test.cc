@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,6 +38,44 @@ TEST(CombineHits, Connectives) {
     Hits list = c.List;
     CombineHits(c.Join, &list, c.Other);
     EXPECT_EQ(c.Expected, list);
+  }
+}
+
+// Lists gathered from many terms, long ones through the bitmap, short or sparse ones sorted: the
+// answer is the sorted list without repeats either way, up to the highest record number.
+TEST(UniteGathered, SortsAndDropsRepeats) {
+  constexpr std::uint32_t kHighest = 1023999;
+  // Many lists' numbers one after another, as a walk over terms appends them.
+  Hits many;
+  for (std::uint32_t list = 0; list < 40; ++list) {
+    for (std::uint32_t n = list; n <= kHighest; n += 997 + list) many.push_back(n);
+  }
+  many.push_back(kHighest);
+  many.push_back(0);
+  Hits dense;
+  for (std::uint32_t n = 0; n < 5000; ++n) dense.push_back((n * 7919) % 4096);
+  struct Case {
+    const char* Name;
+    Hits Numbers;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"one", {kHighest}},
+      {"ascending", {0, 1, 63, 64, kHighest}},
+      {"repeats", {5, 5, 5}},
+      {"descending", {kHighest, 64, 63, 0}},
+      {"sparse, far apart", {16777215, 3, 16777215, 70000}},
+      {"many lists up to the highest", many},
+      {"dense with repeats", dense},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Hits expected = c.Numbers;
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    Hits list = c.Numbers;
+    UniteGathered(&list);
+    EXPECT_EQ(expected, list);
   }
 }
 

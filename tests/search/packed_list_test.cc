@@ -43,6 +43,11 @@ TEST(PackedList, PacksAndUnpacksCases) {
     std::vector<std::uint32_t> back = {99};
     ASSERT_TRUE(UnpackRecordNumbers(bytes, &back));
     EXPECT_EQ(c.Numbers, back);
+    // Appended after what the list held, which stays.
+    std::vector<std::uint32_t> appended = {99};
+    ASSERT_TRUE(AppendUnpackedNumbers(bytes, &appended));
+    back.insert(back.begin(), 99);
+    EXPECT_EQ(back, appended);
   }
 }
 
@@ -72,11 +77,16 @@ TEST(PackedList, RejectsDamagedBytes) {
       {"absolute cut", {0, 0, 0, 5, 0, 0, 9}},
       {"absolute not ascending", {0, 0, 0, 5, 0, 0, 0, 4}},
       {"run past 32 bits", {0xFF, 0xFF, 0xFF, 0xFF, 1, 1}},
+      {"one-byte step past 32 bits", {0xFF, 0xFF, 0xFF, 0xFF, 2}},
+      {"two-byte step of 0", {0, 0, 0, 5, 0x80, 0}},
+      {"damage after many numbers", {0, 0, 0, 5, 2, 3, 1, 200, 4, 0x85}},
   };
   for (const Bad& c : kBad) {
     SCOPED_TRACE(c.Name);
     std::vector<std::uint32_t> numbers = {42};
     EXPECT_FALSE(UnpackRecordNumbers(c.Bytes, &numbers));
+    EXPECT_EQ(std::vector<std::uint32_t>{42}, numbers);
+    EXPECT_FALSE(AppendUnpackedNumbers(c.Bytes, &numbers));
     EXPECT_EQ(std::vector<std::uint32_t>{42}, numbers);
   }
 }

@@ -309,10 +309,10 @@ TEST(Vocabulary, UnreadableFileIsRebuilt) {
   // Cut short, not ours, a word list without its separators, one longer than it says, and a
   // good one made for another term file.
   for (const std::string& bytes :
-       {std::string("OrvVcb02\x05"), std::string("garbage"),
-        "OrvVcb02" + term_file + std::string("\x02\0\0\0abcd", 8),
-        "OrvVcb02" + term_file + std::string("\x01\0\0\0ab\xff", 7),
-        "OrvVcb02" + other_file + std::string("\x06\0\0\0\xffwalk\xff\xffwalk\xff", 16)}) {
+       {std::string("OrvVcb04\x05"), std::string("garbage"),
+        "OrvVcb04" + term_file + std::string("\x02\0\0\0abcd", 8),
+        "OrvVcb04" + term_file + std::string("\x01\0\0\0ab\xff", 7),
+        "OrvVcb04" + other_file + std::string("\x06\0\0\0\xffwalk\xff\xffwalk\xff", 16)}) {
     CloseIndex(&db.Idx);
     ASSERT_TRUE(platform::WriteWholeFile(path, bytes));
     ASSERT_TRUE(OpenIndex(paths, options, &db.Idx));
