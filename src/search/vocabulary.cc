@@ -146,12 +146,17 @@ void NoteTermAdded(Index* index) {
   }
 }
 
-std::string VocabularyPath(const Index& index) {
-  const std::string& term = index.Paths.Term;
-  const std::size_t dot = term.rfind('.');
-  const std::size_t slash = term.rfind('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return term + ".vcb";
-  return term.substr(0, dot) + ".vcb";
+std::string VocabularyPath(const Index& index) { return VocabularyPathFor(index.Paths.Term); }
+
+std::string VocabularyPathFor(std::string_view term_path) {
+  // Not "vcb": a field type's vocabulary file of that extension may stand in the same folder
+  // under the same name.
+  const std::size_t dot = term_path.rfind('.');
+  const std::size_t slash = term_path.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+    return std::string(term_path) + ".vix";
+  }
+  return std::string(term_path.substr(0, dot)) + ".vix";
 }
 
 bool BuildVocabulary(Index* index, Vocabulary* words) {

@@ -52,6 +52,8 @@ void NoteTermAdded(Index* index);
 
 // The path of the vocabulary file of an index: the term file's with extension "vcb".
 [[nodiscard]] std::string VocabularyPath(const Index& index);
+// The same for the term file at `term_path`.
+[[nodiscard]] std::string VocabularyPathFor(std::string_view term_path);
 
 // The index's vocabulary, current as of every term added so far: the one held in memory when
 // still current, else read from the file when that is current, else built by walking table 0

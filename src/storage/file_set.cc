@@ -8,6 +8,7 @@
 #include "app/messages.h"
 #include "app/show_message.h"
 #include "platform/paths.h"
+#include "search/vocabulary.h"
 #include "storage/file_names.h"
 
 namespace storage {
@@ -22,6 +23,12 @@ bool CopyOne(std::string_view from, std::string_view to, unsigned ext) {
 
 bool MoveOne(std::string_view from, std::string_view to, unsigned ext) {
   return platform::MoveFile(DatabaseFilePath(from, ext), DatabaseFilePath(to, ext));
+}
+
+// The vocabulary kept beside the index is made again when missing: a database that goes or
+// takes another name leaves none behind.
+void DropVocabulary(std::string_view path) {
+  (void)platform::DeleteFile(search::VocabularyPathFor(DatabaseFilePath(path, app::kExtTrm)));
 }
 
 }  // namespace
@@ -48,6 +55,7 @@ bool RenameDatabaseFiles(std::string_view from, std::string_view to) {
     app::LogDiagnostic(kDiagRenameFailed);
     return false;
   }
+  DropVocabulary(from);
   return true;
 }
 
@@ -84,6 +92,7 @@ bool DeleteDatabaseFiles(std::string_view path) {
       ok = false;
     }
   }
+  if (ok) DropVocabulary(path);
   return ok;
 }
 

@@ -70,6 +70,22 @@ TEST_F(FileSetTest, CopyNeedsTheCoreFilesOnly) {
   EXPECT_FALSE(Exists(other));
 }
 
+// The vocabulary kept beside the index is made again when missing: a deleted or renamed
+// database leaves none behind, and a field type's vocabulary file of the same name stays.
+TEST_F(FileSetTest, RenameAndDeleteLeaveNoVocabularyBehind) {
+  const std::string from = MakeFullSet("words");
+  const std::string vocabulary = Path("words.vix");
+  const std::string field_type_vocabulary = Path("words.vcb");
+  for (const std::string& file : {vocabulary, field_type_vocabulary}) WriteFileBytes(file, "x");
+  const std::string to = Path("renamed.tex");
+  ASSERT_TRUE(RenameDatabaseFiles(from, to));
+  EXPECT_FALSE(Exists(vocabulary));
+  WriteFileBytes(Path("renamed.vix"), "x");
+  ASSERT_TRUE(DeleteDatabaseFiles(to));
+  EXPECT_FALSE(Exists(Path("renamed.vix")));
+  EXPECT_TRUE(Exists(field_type_vocabulary));
+}
+
 TEST_F(FileSetTest, RenameStopsAtTheFirstFailure) {
   const std::string from = MakeFullSet("from");
   const std::string to = Path("to.tex");
