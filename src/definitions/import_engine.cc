@@ -22,13 +22,13 @@
 namespace definitions {
 namespace {
 
-// Term-file blocks kept in memory while an import runs (8 MB at the usual block size), and
-// occurrence-file pages (8 MB). Each batch merges in two sweeps over the term file, in key order:
+// Term-file blocks kept in memory while an import runs (16 MB at the usual block size), and
+// occurrence-file pages (4 MB). Each batch merges in two sweeps over the term file, in key order:
 // a cache as large as the term file of a large import saves reading every block again at each
 // sweep. The occurrence file is met in offset order, once per batch: its pages gain little from
 // being many.
-constexpr int kImportCacheSlots = 1024;
-constexpr std::size_t kImportOccurrencePages = 2048;
+constexpr int kImportCacheSlots = 2048;
+constexpr std::size_t kImportOccurrencePages = 1024;
 // Two batches live at once, one gathered while the other merges: 5 MB each keeps an import of a
 // million records within 64 MB.
 constexpr std::size_t kImportBatchBytes = std::size_t{5} << 20;
