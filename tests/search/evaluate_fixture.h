@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -14,12 +15,16 @@
 #include "app/show_message.h"
 #include "search/char_values.h"
 #include "search/evaluate_context.h"
+#include "search/index_cursor.h"
 #include "search/index_files.h"
+#include "search/index_keys.h"
 #include "search/index_maintenance.h"
+#include "search/occurrence_file.h"
 #include "search/query_run.h"
 #include "search/record_terms.h"
 #include "search/stopwords.h"
 #include "support/temp_dir.h"
+#include "values/value_key.h"
 
 namespace search::testing {
 
@@ -154,5 +159,32 @@ struct SearchDb {
     return Hits.Entries;
   }
 };
+
+
+// The answer of a suffix (`ends_with`) or infix search for `part` as a walk over every key of
+// the text table gives it, restricted to field `code` unless it is 0: what the vocabulary must
+// agree with.
+inline std::vector<std::uint32_t> ScannedAnswer(Index* index, std::string_view part, bool ends_with,
+                                                std::uint16_t code = 0) {
+  std::string search;
+  search.push_back(static_cast<char>(part.size() + 2));
+  search.append(part);
+  search.append(2, '\0');
+  std::vector<std::uint32_t> records;
+  IndexEntry entry;
+  for (int r = First(index, 0, &entry); r == kIndexFound; r = Next(index, 0, &entry)) {
+    if ((code != 0 && KeyCode(entry.Key) != code) ||
+        !KeyMatches(index->Values, 0, ends_with ? KeyMatch::kEndsWith : KeyMatch::kContains, search,
+                    entry.Key, false)) {
+      continue;
+    }
+    std::vector<std::uint32_t> numbers;
+    EXPECT_TRUE(ReadOccurrences(index->Occurrences, entry.Value, &numbers));
+    records.insert(records.end(), numbers.begin(), numbers.end());
+  }
+  std::sort(records.begin(), records.end());
+  records.erase(std::unique(records.begin(), records.end()), records.end());
+  return records;
+}
 
 }  // namespace search::testing

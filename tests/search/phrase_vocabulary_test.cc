@@ -24,6 +24,7 @@ namespace {
 
 using testing::kBody;
 using testing::kTitle;
+using testing::ScannedAnswer;
 using testing::SearchDb;
 using Hits = std::vector<std::uint32_t>;
 
@@ -217,28 +218,6 @@ TEST(PhraseFinder, SearchesStayInsideOneField) {
   EXPECT_EQ((Hits{split, first}), db.Search("title=one of"));
   EXPECT_EQ((Hits{first}), db.Search("title=one of the"));
   EXPECT_EQ((Hits{second, apart}), db.Search("body=one of the"));
-}
-
-// The answers of a suffix or infix search as a walk over every key of the text table gives them.
-Hits ScannedAnswer(Index* index, std::string_view part, bool ends_with) {
-  std::string search;
-  search.push_back(static_cast<char>(part.size() + 2));
-  search.append(part);
-  search.append(2, '\0');
-  Hits records;
-  IndexEntry entry;
-  for (int r = First(index, 0, &entry); r == kIndexFound; r = Next(index, 0, &entry)) {
-    if (!KeyMatches(index->Values, 0, ends_with ? KeyMatch::kEndsWith : KeyMatch::kContains,
-                    search, entry.Key, false)) {
-      continue;
-    }
-    std::vector<std::uint32_t> numbers;
-    EXPECT_TRUE(ReadOccurrences(index->Occurrences, entry.Value, &numbers));
-    records.insert(records.end(), numbers.begin(), numbers.end());
-  }
-  std::sort(records.begin(), records.end());
-  records.erase(std::unique(records.begin(), records.end()), records.end());
-  return records;
 }
 
 void ExpectScannedAnswers(SearchDb& db) {

@@ -21,6 +21,7 @@ namespace {
 
 using testing::kBody;
 using testing::kTitle;
+using testing::ScannedAnswer;
 using testing::SearchDb;
 using Hits = std::vector<std::uint32_t>;
 
@@ -32,29 +33,6 @@ std::string Letters(std::uint32_t n) {
     n /= 20;
   } while (n != 0);
   return word;
-}
-
-// What a walk over every key of the text table answers, restricted to `code` unless it is 0.
-Hits ScannedAnswer(Index* index, std::string_view part, bool ends_with, std::uint16_t code = 0) {
-  std::string search;
-  search.push_back(static_cast<char>(part.size() + 2));
-  search.append(part);
-  search.append(2, '\0');
-  Hits records;
-  IndexEntry entry;
-  for (int r = First(index, 0, &entry); r == kIndexFound; r = Next(index, 0, &entry)) {
-    if ((code != 0 && KeyCode(entry.Key) != code) ||
-        !KeyMatches(index->Values, 0, ends_with ? KeyMatch::kEndsWith : KeyMatch::kContains, search,
-                    entry.Key, false)) {
-      continue;
-    }
-    std::vector<std::uint32_t> numbers;
-    EXPECT_TRUE(ReadOccurrences(index->Occurrences, entry.Value, &numbers));
-    records.insert(records.end(), numbers.begin(), numbers.end());
-  }
-  std::sort(records.begin(), records.end());
-  records.erase(std::unique(records.begin(), records.end()), records.end());
-  return records;
 }
 
 void ExpectScannedAnswers(SearchDb& db) {
