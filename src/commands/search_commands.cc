@@ -16,14 +16,14 @@
 #include "search/hit_list.h"
 #include "search/hit_list_stack.h"
 #include "search/query_run.h"
+#include "storage/mac_roman.h"
 #include "storage/offset_table.h"
 #include "storage/record_buffer.h"
 #include "storage/record_codec.h"
 #include "storage/record_expression.h"
-#include "storage/mac_roman.h"
 #include "storage/record_io.h"
-#include "storage/record_reader.h"
 #include "storage/record_ops.h"
+#include "storage/record_reader.h"
 #include "storage/shared_locks.h"
 
 namespace commands {
@@ -40,26 +40,24 @@ std::string_view& SynonymSlot() {
 // Verification reads the stored record: scrambled fields come back as typed, value fields as
 // their keys, which is what the search compares. The strings of *fields are reused from one
 // record to the next.
-bool ReadForSearch(const storage::Database& db, storage::RecordReader* reader,
-                   std::uint32_t number, std::vector<search::VerifyField>* fields) {
+bool ReadForSearch(const storage::Database& db, storage::RecordReader* reader, std::uint32_t number,
+                   std::vector<search::VerifyField>* fields) {
   const std::uint32_t offset = storage::LookupRecordOffset(db, number);
   if (offset == storage::kNone) return false;
   std::span<const std::uint8_t> block;
   if (!reader->Read(offset, &block)) return false;
   const bool macintosh = storage::IsMacintoshHeader(db.Header);
   std::size_t used = 0;
-  const bool read = storage::ForEachFieldEntry(block, macintosh, [&](const storage::FieldEntry& entry) {
-    if (used == fields->size()) fields->emplace_back();
-    search::VerifyField& field = (*fields)[used++];
-    field.Code = entry.TypeCode;
-    field.DataTypeWord = entry.DataType;
-    field.Text.assign(entry.Data);
-    if (entry.Scrambled) {
-      storage::ScrambleField(std::span<std::uint8_t>(
-          reinterpret_cast<std::uint8_t*>(field.Text.data()), field.Text.size()));
-    }
-    if (macintosh && storage::StoresText(entry.DataType)) storage::MacRomanToCp1252(&field.Text);
-  });
+  const bool read =
+      storage::ForEachFieldEntry(block, macintosh, [&](const storage::FieldEntry& entry) {
+        if (used == fields->size()) fields->emplace_back();
+        search::VerifyField& field = (*fields)[used++];
+        field.Code = entry.TypeCode;
+        field.DataTypeWord = entry.DataType;
+        storage::CopyEntryData(entry, &field.Text);
+        if (macintosh && storage::StoresText(entry.DataType))
+          storage::MacRomanToCp1252(&field.Text);
+      });
   fields->resize(used);
   return read;
 }
@@ -77,21 +75,18 @@ bool ReadForSearchInPlace(const storage::Database& db, storage::RecordReader* re
   const bool macintosh = storage::IsMacintoshHeader(db.Header);
   std::size_t copied = 0;
   std::vector<std::size_t> copies;  // the fields whose text is in *plain, in order
-  const bool read = storage::ForEachFieldEntry(block, macintosh, [&](const storage::FieldEntry& entry) {
-    const bool mac_text = macintosh && storage::StoresText(entry.DataType);
-    if (entry.Scrambled || mac_text) {
-      if (copied == plain->size()) plain->emplace_back();
-      std::string& text = (*plain)[copied++];
-      text.assign(entry.Data);
-      if (entry.Scrambled) {
-        storage::ScrambleField(
-            std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
-      }
-      if (mac_text) storage::MacRomanToCp1252(&text);
-      copies.push_back(fields->size());
-    }
-    fields->push_back({entry.TypeCode, entry.DataType, entry.Data});
-  });
+  const bool read =
+      storage::ForEachFieldEntry(block, macintosh, [&](const storage::FieldEntry& entry) {
+        const bool mac_text = macintosh && storage::StoresText(entry.DataType);
+        if (entry.Scrambled || mac_text) {
+          if (copied == plain->size()) plain->emplace_back();
+          std::string& text = (*plain)[copied++];
+          storage::CopyEntryData(entry, &text);
+          if (mac_text) storage::MacRomanToCp1252(&text);
+          copies.push_back(fields->size());
+        }
+        fields->push_back({entry.TypeCode, entry.DataType, entry.Data});
+      });
   // *plain no longer grows: its texts stay where they are.
   for (std::size_t k = 0; k < copies.size(); ++k) (*fields)[copies[k]].Text = (*plain)[k];
   return read;
@@ -169,9 +164,10 @@ search::SearchContext SearchContextFor(storage::Database* db,
   context.Query.SearchFlags = app::Settings().SearchFlags;
   context.Query.Synonyms = SynonymSlot();
   context.LiveRecords = [db] { return storage::ListRecordNumbers(*db); };
-  const storage::RecordReading reading = storage::IsShared(*db)     ? storage::RecordReading::kAfresh
-                                         : storage::IsReadOnly(*db) ? storage::RecordReading::kWindows
-                                                                    : storage::RecordReading::kView;
+  const storage::RecordReading reading = storage::IsShared(*db) ? storage::RecordReading::kAfresh
+                                         : storage::IsReadOnly(*db)
+                                             ? storage::RecordReading::kWindows
+                                             : storage::RecordReading::kView;
   auto reader = std::make_shared<storage::RecordReader>(db->Tex, reading);
   context.ReadRecord = [db, reader](std::uint32_t number,
                                     std::vector<search::VerifyField>* fields) {

@@ -72,8 +72,8 @@ bool RecordReader::Read(std::uint64_t offset, std::span<const std::uint8_t>* blo
     *block = RecordBytes(single_);
     return true;
   }
-  const bool inside = offset >= window_start_ &&
-                      offset + kRecordHeaderSize <= window_start_ + window_filled_;
+  const bool inside =
+      offset >= window_start_ && offset + kRecordHeaderSize <= window_start_ + window_filled_;
   bool fresh = false;
   if (!inside) {
     fresh = true;
@@ -113,6 +113,14 @@ bool RecordReader::Read(std::uint64_t offset, std::span<const std::uint8_t>* blo
   // The block runs past the window: read a new one from its start.
   window_filled_ = 0;
   return Read(offset, block);
+}
+
+void CopyEntryData(const FieldEntry& entry, std::string* text) {
+  text->assign(entry.Data);
+  if (entry.Scrambled) {
+    ScrambleField(
+        std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(text->data()), text->size()));
+  }
 }
 
 bool ForEachFieldEntry(std::span<const std::uint8_t> block, bool macintosh,

@@ -57,6 +57,9 @@ struct FieldEntry {
   bool Scrambled = false;
 };
 
+// The entry's data as readable bytes in *text: copied, and unscrambled when stored scrambled.
+void CopyEntryData(const FieldEntry& entry, std::string* text);
+
 // Calls `visit` for each field entry of a block in order, as DecodeRecord walks them (the trailer
 // and, with `macintosh`, graphic fields left out; an entry reaching past the block ends the walk
 // with diagnostic 85). False when the block is shorter than a record header.

@@ -43,11 +43,7 @@ bool LineFrom(const storage::Database& db, storage::RecordReader* reader, std::u
     first.TypeCode = entry.TypeCode;
     first.DataType = entry.DataType;
     first.Encrypted = entry.Scrambled;
-    first.Text.assign(entry.Data);
-    if (entry.Scrambled) {
-      storage::ScrambleField(std::span<std::uint8_t>(
-          reinterpret_cast<std::uint8_t*>(first.Text.data()), first.Text.size()));
-    }
+    storage::CopyEntryData(entry, &first.Text);
     if (!storage::StoresText(entry.DataType)) {
       std::string text;
       if (first.Text.empty() ||
