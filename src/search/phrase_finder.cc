@@ -35,12 +35,15 @@ Block Splat(char c) {
   return block;
 }
 
-// The bytes of `block` that may spell a character: one of its two ASCII spellings, or any byte
-// above 127 when `high`. A byte that may is all ones.
-Block Spells(Block block, Block first, Block second, bool high) {
-  Block hits = reinterpret_cast<Block>(block == first) | reinterpret_cast<Block>(block == second);
-  if (high) hits |= reinterpret_cast<Block>(block > 127);
-  return hits;
+using SignedBlock = signed char __attribute__((vector_size(16)));
+
+// The bytes of `block` that may spell a character: those equal to `value` once the bits of `fold`
+// are set (two ASCII spellings differing in one bit, as a letter's two cases do, are both
+// `value` then), and any byte above 127 where `high` is all ones. A byte that may is all ones.
+Block Spells(Block block, Block fold, Block value, Block high) {
+  const Block equal = reinterpret_cast<Block>((block | fold) == value);
+  const Block above = reinterpret_cast<Block>(reinterpret_cast<SignedBlock>(block) < 0);
+  return equal | (above & high);
 }
 
 }  // namespace
@@ -68,18 +71,25 @@ WordSeeker::WordSeeker(const values::CharValueTable& table, std::string_view wor
     shifts_[c] = static_cast<std::uint8_t>(shift);
   }
   filtered_ = true;
-  const std::size_t ends[2] = {0, length - 1};
-  for (std::size_t e = 0; e < 2; ++e) {
+  second_ = length >= 3;
+  const std::size_t places[3] = {0, length - 1, 1};
+  for (std::size_t e = 0; e < (second_ ? 3 : 2); ++e) {
     std::string ascii;
     for (unsigned c = 0; c < 256; ++c) {
-      if (table.Values[c] != static_cast<unsigned char>(values_[ends[e]])) continue;
+      if (table.Values[c] != static_cast<unsigned char>(values_[places[e]])) continue;
       if (c < 128) {
         ascii.push_back(static_cast<char>(c));
       } else {
         high_[e] = true;
       }
     }
-    if (ascii.size() > 2) filtered_ = false;
+    if (ascii.size() > 2) {
+      if (e == 2) {
+        second_ = false;
+      } else {
+        filtered_ = false;
+      }
+    }
     // A character spelt only above 127 matches no ASCII byte: its own value, a separator's
     // value in no table, stands in for both (a byte above 127 passes anyway).
     if (ascii.empty()) ascii.push_back(static_cast<char>(0x80));
@@ -114,20 +124,35 @@ std::size_t WordSeeker::FindByShifts(std::string_view text, std::size_t from) co
   return kNotFound;
 }
 
-std::size_t WordSeeker::Find(std::string_view text, std::size_t from) const {
+template <bool kSecond>
+std::size_t WordSeeker::FindByBlocks(std::string_view text, std::size_t from) const {
   const std::size_t length = values_.size();
-  if (length == 0 || text.size() < length || from > text.size() - length) return kNotFound;
-  if (!filtered_) return FindByShifts(text, from);
   const char* data = text.data();
-  const Block first_a = Splat(ascii_[0][0]);
-  const Block first_b = Splat(ascii_[0][1]);
-  const Block last_a = Splat(ascii_[1][0]);
-  const Block last_b = Splat(ascii_[1][1]);
+  Block fold[3];
+  Block value[3];
+  Block high[3];
+  for (std::size_t e = 0; e < 3; ++e) {
+    fold[e] = Splat(static_cast<char>(ascii_[e][0] ^ ascii_[e][1]));
+    value[e] = Splat(static_cast<char>(ascii_[e][0] | ascii_[e][1]));
+    high[e] = Splat(high_[e] ? '\xFF' : '\0');
+  }
+  // The places of the block at `at` that pass the test, past the first `skip` of them.
+  const auto block_at = [&](std::size_t at, std::size_t skip) {
+    Block both = Spells(LoadBlock(data + at), fold[0], value[0], high[0]) &
+                 Spells(LoadBlock(data + at + length - 1), fold[1], value[1], high[1]);
+    if constexpr (kSecond) both &= Spells(LoadBlock(data + at + 1), fold[2], value[2], high[2]);
+    for (std::size_t k = 0; k < skip; ++k) both[k] = 0;
+    for (std::size_t k = 0; k < kBlockBytes; ++k) {
+      if (both[k] != 0 && StandsAt(text, at + k)) return at + k;
+    }
+    return kNotFound;
+  };
   std::size_t i = from;
   // Whole blocks while the last character's block stays inside the text.
   for (; i + length - 1 + kBlockBytes <= text.size(); i += kBlockBytes) {
-    const Block both = Spells(LoadBlock(data + i), first_a, first_b, high_[0]) &
-                       Spells(LoadBlock(data + i + length - 1), last_a, last_b, high_[1]);
+    Block both = Spells(LoadBlock(data + i), fold[0], value[0], high[0]) &
+                 Spells(LoadBlock(data + i + length - 1), fold[1], value[1], high[1]);
+    if constexpr (kSecond) both &= Spells(LoadBlock(data + i + 1), fold[2], value[2], high[2]);
     std::uint64_t halves[2];
     std::memcpy(halves, &both, sizeof halves);
     if ((halves[0] | halves[1]) == 0) continue;
@@ -141,13 +166,25 @@ std::size_t WordSeeker::Find(std::string_view text, std::size_t from) const {
       }
     } else {
       for (std::size_t k = 0; k < kBlockBytes; ++k) {
-        if (reinterpret_cast<const unsigned char*>(&both)[k] != 0 && StandsAt(text, i + k)) {
-          return i + k;
-        }
+        if (both[k] != 0 && StandsAt(text, i + k)) return i + k;
       }
     }
   }
+  // The places left, fewer than a block: one more block ending where the text does, its places
+  // already tested passed over, when the text holds a block before them (a title seldom does).
+  if (i + length > text.size()) return kNotFound;
+  if (text.size() >= length - 1 + kBlockBytes) {
+    const std::size_t last = text.size() - (length - 1) - kBlockBytes;
+    return block_at(last, i - last);
+  }
   return FindByShifts(text, i);
+}
+
+std::size_t WordSeeker::Find(std::string_view text, std::size_t from) const {
+  const std::size_t length = values_.size();
+  if (length == 0 || text.size() < length || from > text.size() - length) return kNotFound;
+  if (!filtered_) return FindByShifts(text, from);
+  return second_ ? FindByBlocks<true>(text, from) : FindByBlocks<false>(text, from);
 }
 
 PhraseFinder::PhraseFinder(const values::CharValueTable& table,

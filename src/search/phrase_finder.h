@@ -23,11 +23,13 @@ inline constexpr std::size_t kNoAnchor = static_cast<std::size_t>(-1);
 inline constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
 // Finds where one plain search word (see CanAnchor) stands in text as a whole word, comparing
-// bytes in place by their character values. Its first and last characters are tested sixteen
-// text bytes at a time against their plain-ASCII spellings (any byte above 127 passing when the
-// character has such spellings), and only the places passing both are compared in full; a
-// character with more than two ASCII spellings (a table of unusual values) is sought with
-// Horspool's shifts instead.
+// bytes in place by their character values. Its first, second and last characters are tested
+// sixteen text bytes at a time against their plain-ASCII spellings (any byte above 127 passing
+// when the character has such spellings), and only the places passing all of them are compared
+// in full: with the first and last alone, a short word such as "one" let through every "o?e" of
+// English text ("some", "love", "those"), and each of those cost a mispredicted branch. A first
+// or last character with more than two ASCII spellings (a table of unusual values) is sought with
+// Horspool's shifts instead; a second one with more is left out of the test.
 class WordSeeker {
  public:
   WordSeeker() = default;
@@ -41,16 +43,20 @@ class WordSeeker {
  private:
   [[nodiscard]] bool StandsAt(std::string_view text, std::size_t at) const;
   [[nodiscard]] std::size_t FindByShifts(std::string_view text, std::size_t from) const;
+  template <bool kSecond>
+  [[nodiscard]] std::size_t FindByBlocks(std::string_view text, std::size_t from) const;
 
   const values::CharValueTable* table_ = nullptr;
   std::string values_;  // the word's character values
   // How far the word may move on when the text byte under its last character is this one.
   std::array<std::uint8_t, 256> shifts_{};
-  // The ASCII spellings of the first and last characters (each twice when it has one), and
-  // whether a byte above 127 may spell them. False `filtered_`: the search by shifts.
+  // The ASCII spellings of the first, last and second characters (each twice when it has one),
+  // and whether a byte above 127 may spell them. False `filtered_`: the search by shifts; false
+  // `second_`: the second character is not tested.
   bool filtered_ = false;
-  std::array<std::array<char, 2>, 2> ascii_{};
-  std::array<bool, 2> high_{};
+  bool second_ = false;
+  std::array<std::array<char, 2>, 3> ascii_{};
+  std::array<bool, 3> high_{};
 };
 
 class PhraseFinder {

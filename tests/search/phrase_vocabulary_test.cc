@@ -101,6 +101,9 @@ TEST(PhraseFinder, FindsThePhraseAtEveryPlaceOfABlock) {
       {" ONE OF THE", Words({"one", "of", "the"})},
       {" 0ne 0f the", Words({"one", "of", "the"})},
       {" \xd2ne of th\xc8", Words({"one", "of", "the"})},
+      {" o1e of the", Words({"one", "of", "the"})},
+      {" ome of the one", Words({"one", "of", "the"})},
+      {" o\xf1" "e of the", Words({"one", "of", "the"})},
       {" caf\xe9 au lait", Words({"caf\xc9", "au"})},
       {" cafe au", Words({"caf\xe9", "au"})},
       {" a b", Words({"a", "b"})},
@@ -116,16 +119,20 @@ TEST(PhraseFinder, FindsThePhraseAtEveryPlaceOfABlock) {
       {" one of \x11the", Words({"one", "of", "the"})},
       {" one \x11" "a b", Words({"one", "of", "the"})},
   };
-  // A table where "o" has three ASCII spellings ("0" spells it too) takes the search by shifts.
+  // A table where "o" has three ASCII spellings ("0" spells it too) takes the search by shifts;
+  // one where "n" has three ("1" spells it too) leaves the second character out of the test.
   values::CharValueTable changed = table;
   changed.Values['0'] = changed.Values['o'];
   const values::CharValueTable& zero_is_o = changed;
+  values::CharValueTable changed_n = table;
+  changed_n.Values['1'] = changed_n.Values['n'];
+  const values::CharValueTable& one_is_n = changed_n;
   for (const Case& c : cases) {
     for (std::size_t pad = 0; pad <= 40; ++pad) {
       for (const char* after : {"", " more", ".\r\n\r\nmore words to fill a block or two"}) {
         const std::string text = std::string(pad, 'w') + c.Tail + after;
         SCOPED_TRACE(text);
-        for (const values::CharValueTable* values : {&table, &zero_is_o}) {
+        for (const values::CharValueTable* values : {&table, &zero_is_o, &one_is_n}) {
           const bool expected = FieldHoldsPhrase(*values, text, c.Phrase);
           for (std::size_t anchor = 0; anchor <= c.Phrase.size(); ++anchor) {
             const PhraseFinder finder(*values, c.Phrase,
