@@ -1,6 +1,7 @@
 #include "search/evaluate_clause.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <span>
 
@@ -68,37 +69,106 @@ void KeepCommon(std::vector<std::uint32_t>* kept, std::span<const std::uint32_t>
   kept->resize(out);
 }
 
+// A set of record numbers as one bit each. The words of a phrase or proximity clause are often
+// common ones ("one of the": lists of 60,000 to 450,000 records on a corpus of half a million),
+// and joining them as bits costs a pass over each list and one over the words of the set: no
+// merge of a word's runs, no copy, no search of one list in another.
+class RecordBits {
+ public:
+  // The records of `list` (in any order, repeats allowed); false, and nothing kept, when a number
+  // is too large for a set of bits to be worth having.
+  bool Assign(std::span<const std::uint32_t> list) {
+    std::uint32_t top = 0;
+    for (const std::uint32_t record : list) top = std::max(top, record);
+    if (top >= kMostRecords) return false;
+    words_.assign(list.empty() ? 0 : top / 64 + 1, 0);
+    for (const std::uint32_t record : list) {
+      words_[record / 64] |= std::uint64_t{1} << (record % 64);
+    }
+    return true;
+  }
+  void Keep(const RecordBits& other) {
+    words_.resize(std::min(words_.size(), other.words_.size()));
+    for (std::size_t k = 0; k < words_.size(); ++k) words_[k] &= other.words_[k];
+  }
+  [[nodiscard]] std::size_t Count() const {
+    std::size_t count = 0;
+    for (const std::uint64_t word : words_) count += static_cast<std::size_t>(std::popcount(word));
+    return count;
+  }
+  // The records ascending.
+  [[nodiscard]] std::vector<std::uint32_t> List() const {
+    std::vector<std::uint32_t> records;
+    records.reserve(Count());
+    for (std::size_t k = 0; k < words_.size(); ++k) {
+      for (std::uint64_t bits = words_[k]; bits != 0; bits &= bits - 1) {
+        records.push_back(static_cast<std::uint32_t>(64 * k + std::countr_zero(bits)));
+      }
+    }
+    return records;
+  }
+  void Swap(RecordBits* other) { words_.swap(other->words_); }
+
+ private:
+  // 2 MB of bits at most; a list holding a larger number (a damaged one) is joined as a list.
+  static constexpr std::uint32_t kMostRecords = std::uint32_t{1} << 24;
+  std::vector<std::uint64_t> words_;
+};
+
 // Records holding every word of `words` that is not a stopword (nor a lone "*"); empty when no
 // word is left to decide. *rarest: the index of the word in the fewest records. Words are read in
 // order and reading stops once nothing is left, as the words read go into the hit-word set.
 std::vector<std::uint32_t> Candidates(SearchContext& context, const SearchClause& clause,
                                       std::size_t* rarest = nullptr) {
-  std::vector<std::uint32_t> candidates;
+  std::vector<std::uint32_t> candidates;  // while not held as bits
+  RecordBits kept;
+  RecordBits word_bits;
+  bool as_bits = false;
+  std::vector<std::uint32_t> records;  // one word's, its space reused by the next
   std::vector<std::uint32_t> spare;
   bool first = true;
   std::size_t fewest = static_cast<std::size_t>(-1);
   for (std::size_t w = 0; w < clause.Words.size(); ++w) {
     const std::string& word = clause.Words[w];
     if (word == "*" || IsStopwordWord(context, word)) continue;
-    std::vector<std::uint32_t> records;
+    records.clear();
     TakeWordTerms(context, clause, word, &records);
-    MergeRuns(&records, &spare);
-    if (rarest != nullptr && records.size() < fewest) {
-      fewest = records.size();
+    std::size_t count = 0;
+    bool none_left = false;
+    if ((first || as_bits) && word_bits.Assign(records)) {
+      count = word_bits.Count();
+      if (first) {
+        kept.Swap(&word_bits);
+        as_bits = true;
+      } else {
+        kept.Keep(word_bits);
+      }
+      none_left = kept.Count() == 0;
+    } else {
+      if (as_bits) {
+        candidates = kept.List();
+        as_bits = false;
+      }
+      MergeRuns(&records, &spare);
+      count = records.size();
+      if (first) {
+        candidates = records;
+      } else if (candidates.size() <= records.size()) {
+        KeepCommon(&candidates, records);
+      } else {
+        KeepCommon(&records, candidates);
+        candidates = records;
+      }
+      none_left = candidates.empty();
+    }
+    first = false;
+    if (rarest != nullptr && count < fewest) {
+      fewest = count;
       *rarest = w;
     }
-    if (first) {
-      candidates = std::move(records);
-      first = false;
-    } else if (candidates.size() <= records.size()) {
-      KeepCommon(&candidates, records);
-    } else {
-      KeepCommon(&records, candidates);
-      candidates = std::move(records);
-    }
-    if (candidates.empty()) return candidates;
+    if (none_left) return {};
   }
-  return candidates;
+  return as_bits ? kept.List() : candidates;
 }
 
 std::vector<std::uint32_t> OneWordRecords(SearchContext& context, const SearchClause& clause) {
