@@ -50,10 +50,22 @@ bool RecordReader::ReadFromView(std::uint64_t offset, std::span<const std::uint8
   return true;
 }
 
-void RecordReader::Prefetch(std::uint64_t offset) const {
+void RecordReader::Prefetch(std::uint64_t offset) {
   if (reading_ != RecordReading::kView || view_ == nullptr) return;
   const std::span<const std::uint8_t> bytes = view_->Bytes();
-  if (offset >= bytes.size()) return;
+  if (has_hinted_ && hinted_ + kRecordHeaderSize <= bytes.size()) {
+    const RecordHeader header = DecodeRecordHeader(std::span<const std::uint8_t, kRecordHeaderSize>(
+        bytes.data() + hinted_, kRecordHeaderSize));
+    // Only a hint: a damaged header fetches bytes that are not needed, and Read tells.
+    const std::uint64_t last = hinted_ + BlockLength(header);
+    if (last > hinted_ + kPrefetchBytes && last <= bytes.size()) {
+      __builtin_prefetch(bytes.data() + last - 1);
+      __builtin_prefetch(bytes.data() + last - kCacheLine);
+    }
+  }
+  has_hinted_ = offset < bytes.size();
+  hinted_ = offset;
+  if (!has_hinted_) return;
   const std::size_t end = std::min<std::size_t>(bytes.size(), offset + kPrefetchBytes);
   for (std::size_t at = offset; at < end; at += kCacheLine) __builtin_prefetch(bytes.data() + at);
 }

@@ -32,8 +32,10 @@ class RecordReader {
   [[nodiscard]] bool Read(std::uint64_t offset, std::span<const std::uint8_t>* block);
   // A hint that the block at `offset` will be read soon: through a view its first bytes are
   // fetched into the cache meanwhile, so that reading candidates one after another does not wait
-  // on memory for each. Nothing otherwise.
-  void Prefetch(std::uint64_t offset) const;
+  // on memory for each; and the block hinted at before this one, whose header has arrived by
+  // now, has its end fetched too (its last entry, the trailer, lies there, and a walk through
+  // its entries would otherwise wait for it before its text is read). Nothing otherwise.
+  void Prefetch(std::uint64_t offset);
 
  private:
   [[nodiscard]] bool ReadFromView(std::uint64_t offset, std::span<const std::uint8_t>* block);
@@ -46,6 +48,8 @@ class RecordReader {
   std::uint64_t window_start_ = 0;
   std::size_t window_filled_ = 0;
   RecordBuffer single_;  // a block longer than the window, or every block when not windowed
+  std::uint64_t hinted_ = 0;  // the block of the last Prefetch
+  bool has_hinted_ = false;
 };
 
 // One field entry of a block as stored: data still scrambled when Scrambled; DataType without

@@ -70,6 +70,13 @@ TEST(RecordReader, EveryWayReadsWhatDecodingGives) {
     for (std::size_t i = 0; i < offsets.size(); ++i) order.push_back(i);
     for (std::size_t i = offsets.size(); i-- > 0;) order.push_back(i);
     for (const std::size_t i : order) {
+      // Hints, true or not, change nothing that is read: a record two ahead, a place inside a
+      // record (its "header" then tells a length of nothing), the end of the file and past it.
+      reader.Prefetch(offsets[(i + 2) % offsets.size()]);
+      reader.Prefetch(offsets[i] + 3);
+      reader.Prefetch(at - 1);
+      reader.Prefetch(at + 100000);
+      reader.Prefetch(offsets[i]);
       RecordBuffer buffer;
       ASSERT_TRUE(ReadRecordAt(tex, offsets[i], &buffer));
       StoredRecord decoded;
