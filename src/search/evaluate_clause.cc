@@ -76,11 +76,12 @@ void KeepCommon(std::vector<std::uint32_t>* kept, std::span<const std::uint32_t>
 class RecordBits {
  public:
   // The records of `list` (in any order, repeats allowed); false, and nothing kept, when a number
-  // is too large for a set of bits to be worth having.
+  // is too large for a set of bits to be worth having, or the list too short beside the numbers
+  // it spans (a rare word's few hundred records are joined faster as a list).
   bool Assign(std::span<const std::uint32_t> list) {
     std::uint32_t top = 0;
     for (const std::uint32_t record : list) top = std::max(top, record);
-    if (top >= kMostRecords) return false;
+    if (top >= kMostRecords || list.size() < top / kSparse) return false;
     words_.assign(list.empty() ? 0 : top / 64 + 1, 0);
     for (const std::uint32_t record : list) {
       words_[record / 64] |= std::uint64_t{1} << (record % 64);
@@ -112,6 +113,8 @@ class RecordBits {
  private:
   // 2 MB of bits at most; a list holding a larger number (a damaged one) is joined as a list.
   static constexpr std::uint32_t kMostRecords = std::uint32_t{1} << 24;
+  // A list holding fewer records than one in this many of those it spans.
+  static constexpr std::uint32_t kSparse = 16;
   std::vector<std::uint64_t> words_;
 };
 

@@ -47,7 +47,7 @@ class RecordReader {
   std::vector<std::uint8_t> window_;
   std::uint64_t window_start_ = 0;
   std::size_t window_filled_ = 0;
-  RecordBuffer single_;  // a block longer than the window, or every block when not windowed
+  RecordBuffer single_;       // a block longer than the window, or every block when not windowed
   std::uint64_t hinted_ = 0;  // the block of the last Prefetch
   bool has_hinted_ = false;
 };
