@@ -132,10 +132,6 @@ bool ReportMerge(ImportSession* session, const search::IndexUpdateResult& result
   return false;
 }
 
-}  // namespace
-
-namespace {
-
 // The batch merged at a checkpoint is merged while the import waits. When one is near, a batch
 // at least half full goes to the merge beside the gathering, so that the checkpoint finds little
 // to merge: the records or the time left before it are about what a merge of that batch takes.

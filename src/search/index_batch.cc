@@ -16,8 +16,8 @@
 namespace search {
 namespace {
 
-// Eight bytes at a time: a byte-at-a-time hash was a tenth of an import's reading thread. The
-// hash only places keys in the table; nothing kept depends on it.
+// Eight bytes at a time: byte by byte, the hash was a fifth of the gathering's time. It only
+// places keys in the table; nothing kept depends on it.
 std::uint32_t HashBytes(std::string_view bytes) {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
   std::uint64_t hash = bytes.size();
