@@ -103,7 +103,11 @@ std::vector<std::uint8_t> BlockImage(const OccurrenceFile& occ, std::uint32_t ca
   return image;
 }
 
-constexpr std::size_t kMaxRememberedTails = 1u << 20;
+// The table keeps at most three quarters of its slots (24 bytes each) in use: at this many tails
+// it has 2^19 slots, 12 MB, and the next doubling would add 24 MB to the peak of an import of a
+// million records (36 MB while it moves). Forgetting every tail instead costs a walk of each
+// list at its next append, and the file does not change.
+constexpr std::size_t kMaxRememberedTails = 3u << 17;
 
 void ForgetTail(OccurrenceFile* occ, std::uint32_t offset) { EraseTail(&occ->Tails, offset); }
 
