@@ -132,6 +132,19 @@ bool ReportMerge(ImportSession* session, const search::IndexUpdateResult& result
   return false;
 }
 
+// The batch merged at a checkpoint is merged while the import waits. When one is near, a batch
+// at least half full goes to the merge beside the gathering, so that the checkpoint finds little
+// to merge: the records or the time left before it are about what a merge of that batch takes.
+constexpr std::uint32_t kCheckpointLeadRecords = 2048;
+constexpr std::uint32_t kCheckpointLeadMillis = 200;
+
+bool CheckpointNear(const ImportSession& session) {
+  const storage::CheckpointTicker& ticker = session.Checkpoints;
+  if (search::BatchBytes(session.Batch) < session.Batch.MaxBytes / 2) return false;
+  return ticker.Records + kCheckpointLeadRecords >= storage::kCheckpointRecords ||
+         platform::TickCount() - ticker.Since + kCheckpointLeadMillis >= storage::kCheckpointMillis;
+}
+
 }  // namespace
 
 bool MergeImportBatch(ImportSession* session) {
@@ -365,7 +378,8 @@ bool FinishRecord(ImportSession* session, ImportRecord* record) {
   // A checkpoint syncs the index: what the batch holds must be in it by then.
   const bool checkpoint = storage::CountForCheckpoint(&session->Checkpoints);
   if (checkpoint ? !MergeImportBatch(session)
-                 : search::BatchFull(session->Batch) && !MergeFullBatch(session)) {
+                 : (search::BatchFull(session->Batch) || CheckpointNear(*session)) &&
+                       !MergeFullBatch(session)) {
     session->Ended = true;
   }
   if (checkpoint) storage::RunCheckpoint(session->Db, &session->Checkpoints);

@@ -11,17 +11,31 @@
 #include "search/index_keys.h"
 #include "search/occurrence_file.h"
 #include "search/packed_list.h"
+#include "search/term_key.h"
 
 namespace search {
 namespace {
 
+// Eight bytes at a time: byte by byte, the hash was a fifth of the gathering's time. It only
+// places keys in the table; nothing kept depends on it.
 std::uint32_t HashBytes(std::string_view bytes) {
-  std::uint32_t hash = 2166136261u;
-  for (const char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 16777619u;
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  std::uint64_t hash = bytes.size();
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, 8);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 29;
   }
-  return hash;
+  if (at < bytes.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, bytes.size() - at);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  hash *= kMultiplier;
+  return static_cast<std::uint32_t>(hash >> 32);
 }
 
 std::string_view TypedKeyOf(const IndexBatch& batch, const IndexBatch::Term& term) {
@@ -41,13 +55,17 @@ void Rehash(IndexBatch* batch, std::size_t slots) {
   }
 }
 
-// The term of `key`, added when new. A slot names the key's bytes, which its term number
-// precedes: a probe that finds the key reads one place of memory besides the slot.
-std::uint32_t TermOf(IndexBatch* batch, std::string_view key) {
-  if (batch->Slots.size() < 2 * (batch->Terms.size() + 1)) {
-    Rehash(batch, std::max<std::size_t>(1024, batch->Slots.size() * 2));
-  }
-  const std::uint64_t hash = HashBytes(key);
+// Makes room for `more` new terms without a rehash, keeping the table at most half full.
+void ReserveTerms(IndexBatch* batch, std::size_t more) {
+  std::size_t slots = std::max<std::size_t>(1024, batch->Slots.size());
+  while (slots < 2 * (batch->Terms.size() + more + 1)) slots *= 2;
+  if (slots != batch->Slots.size()) Rehash(batch, slots);
+}
+
+// The term of `key` (whose hash is `hash`), added when new; the table has room for it. A slot
+// names the key's bytes, which its term number precedes: a probe that finds the key reads one
+// place of memory besides the slot.
+std::uint32_t TermOf(IndexBatch* batch, std::string_view key, std::uint32_t hash) {
   const std::size_t mask = batch->Slots.size() - 1;
   std::size_t at = hash & mask;
   while (const std::uint64_t slot = batch->Slots[at]) {
@@ -64,11 +82,12 @@ std::uint32_t TermOf(IndexBatch* batch, std::string_view key) {
     at = (at + 1) & mask;
   }
   const auto term = static_cast<std::uint32_t>(batch->Terms.size());
+  const std::uint64_t high = hash;
   batch->Keys.append(reinterpret_cast<const char*>(&term), sizeof term);
   const auto key_at = static_cast<std::uint32_t>(batch->Keys.size());
   batch->Keys.append(key);
   batch->Terms.push_back({key_at, batch->Records});
-  batch->Slots[at] = hash << 32 | (std::uint64_t{key_at} + 1);
+  batch->Slots[at] = high << 32 | (std::uint64_t{key_at} + 1);
   return term;
 }
 
@@ -84,7 +103,25 @@ struct Stored {
   std::uint32_t Term = 0;
   std::uint32_t KeyAt = 0;
   int Table = 0;
+  // The first eight character values of the body (bytes for value tables), zeros after its end:
+  // where two prefixes differ they give the index's order, so that most comparisons of the sort
+  // are one of integers.
+  std::uint64_t Prefix = 0;
 };
+
+std::uint64_t OrderPrefix(const values::CharValueTable& values, int table, std::string_view body) {
+  const bool by_value = IsWordIndexType(table);
+  std::uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    std::uint64_t value = 0;
+    if (i < body.size()) {
+      const auto c = static_cast<unsigned char>(body[i]);
+      value = by_value ? values.Values[c] : c;
+    }
+    prefix = prefix << 8 | value;
+  }
+  return prefix;
+}
 
 std::string_view StoredKeyAt(std::string_view keys, std::uint32_t at) {
   return keys.substr(at, std::size_t{static_cast<unsigned char>(keys[at])} + 1);
@@ -107,22 +144,44 @@ struct Pending {
 }  // namespace
 
 void GatherRecordTerms(IndexBatch* batch, const TermSet& terms, std::uint32_t record) {
+  // Most lookups miss the processor's caches, the table being large and a record's words
+  // scattered over it: the slots of all the record's keys are asked for first, so that their
+  // misses overlap instead of coming one after another.
+  struct Wanted {
+    std::string_view Key;
+    std::uint32_t Hash;
+  };
+  thread_local std::vector<Wanted> wanted;
+  wanted.clear();
   ForEachTerm(terms, [&](std::string_view key) {
     // A key whose length byte disagrees with its size could not be found again in Keys.
     if (key.size() < 4 || static_cast<unsigned char>(key[0]) != key.size() - 1) {
       ++batch->Failed;
       return;
     }
-    batch->PairTerms.push_back(TermOf(batch, key));
-    batch->PairRecords.push_back(record);
+    wanted.push_back({key, HashBytes(key)});
   });
+  ReserveTerms(batch, wanted.size());
+  const std::size_t mask = batch->Slots.size() - 1;
+  for (const Wanted& w : wanted) __builtin_prefetch(&batch->Slots[w.Hash & mask]);
+  // Then the bytes of the keys that the slots name, which a hit compares.
+  for (const Wanted& w : wanted) {
+    const std::uint64_t slot = batch->Slots[w.Hash & mask];
+    if (slot != 0 && (slot >> 32) == w.Hash) {
+      __builtin_prefetch(batch->Keys.data() + static_cast<std::uint32_t>(slot) - 1);
+    }
+  }
+  for (const Wanted& w : wanted) batch->PairTerms.push_back(TermOf(batch, w.Key, w.Hash));
+  batch->RecordNumbers.push_back(record);
+  batch->RecordEnds.push_back(static_cast<std::uint32_t>(batch->PairTerms.size()));
   ++batch->Records;
 }
 
 std::size_t BatchBytes(const IndexBatch& batch) {
   return batch.Keys.capacity() + batch.Terms.capacity() * sizeof(IndexBatch::Term) +
          batch.Slots.capacity() * sizeof(std::uint64_t) +
-         (batch.PairTerms.capacity() + batch.PairRecords.capacity()) * sizeof(std::uint32_t);
+         batch.PairTerms.size() * sizeof(std::uint32_t) +
+         (batch.RecordNumbers.capacity() + batch.RecordEnds.capacity()) * sizeof(std::uint32_t);
 }
 
 IndexUpdateResult MergeBatch(Index* index, IndexBatch* batch) {
@@ -136,15 +195,19 @@ IndexUpdateResult MergeBatch(Index* index, IndexBatch* batch) {
   std::vector<std::uint32_t> starts(batch->Terms.size() + 1, 0);
   for (const std::uint32_t t : batch->PairTerms) ++starts[t + 1];
   for (std::size_t t = 0; t < batch->Terms.size(); ++t) starts[t + 1] += starts[t];
-  std::vector<std::uint32_t> records(batch->PairRecords.size());
+  std::vector<std::uint32_t> records(batch->PairTerms.size());
   {
     std::vector<std::uint32_t> fill(starts.begin(), starts.end() - 1);
-    for (std::size_t i = 0; i < batch->PairTerms.size(); ++i) {
-      records[fill[batch->PairTerms[i]]++] = batch->PairRecords[i];
+    auto pair = batch->PairTerms.cbegin();
+    std::uint32_t at = 0;
+    for (std::size_t r = 0; r < batch->RecordNumbers.size(); ++r) {
+      const std::uint32_t record = batch->RecordNumbers[r];
+      for (; at < batch->RecordEnds[r]; ++at, ++pair) records[fill[*pair]++] = record;
     }
   }
   batch->PairTerms = {};
-  batch->PairRecords = {};
+  batch->RecordNumbers = {};
+  batch->RecordEnds = {};
   batch->Slots = {};
 
   std::vector<Stored> stored;
@@ -158,9 +221,11 @@ IndexUpdateResult MergeBatch(Index* index, IndexBatch* batch) {
       result.Failed += starts[t + 1] - starts[t];
       continue;
     }
-    stored.push_back({t, static_cast<std::uint32_t>(keys.size()), table});
+    const std::uint32_t key_at = static_cast<std::uint32_t>(keys.size());
     keys.push_back(static_cast<char>(typed.size() - 2));
     keys.append(typed.substr(1, typed.size() - 2));
+    stored.push_back({t, key_at, table,
+                      OrderPrefix(index->Values, table, KeyBody(StoredKeyAt(keys, key_at)))});
   }
   batch->Keys = {};
   // The index's order; among spellings it takes for one key, the first gathered first.
@@ -168,6 +233,7 @@ IndexUpdateResult MergeBatch(Index* index, IndexBatch* batch) {
   const auto key = [&keys](const Stored& term) { return StoredKeyAt(keys, term.KeyAt); };
   std::sort(stored.begin(), stored.end(), [&](const Stored& a, const Stored& b) {
     if (a.Table != b.Table) return a.Table < b.Table;
+    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
     const int order = CompareKeys(values, a.Table, key(a), key(b));
     if (order != 0) return order < 0;
     return batch->Terms[a.Term].First < batch->Terms[b.Term].First;
@@ -180,6 +246,7 @@ IndexUpdateResult MergeBatch(Index* index, IndexBatch* batch) {
   for (std::size_t i = 0; i < stored.size();) {
     std::size_t end = i + 1;
     while (end < stored.size() && stored[end].Table == stored[i].Table &&
+           stored[end].Prefix == stored[i].Prefix &&
            CompareKeys(values, stored[i].Table, key(stored[i]), key(stored[end])) == 0) {
       ++end;
     }
@@ -221,17 +288,19 @@ IndexUpdateResult MergeBatch(Index* index, IndexBatch* batch) {
 
   // Second pass, in the order of the occurrence file: the lists grow or are written, so that its
   // pages are met one after another, each once, however large the file.
-  std::vector<std::uint32_t> order(pending.size());
-  for (std::uint32_t p = 0; p < pending.size(); ++p) order[p] = p;
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    if (pending[a].Found != pending[b].Found) return pending[a].Found;
-    return pending[a].Value < pending[b].Value;
-  });
+  // Each term's place in that order in the high half and its number in the low half: the sort
+  // compares integers rather than reaching into the terms, which lie all over memory.
+  std::vector<std::uint64_t> order(pending.size());
+  for (std::uint32_t p = 0; p < pending.size(); ++p) {
+    const std::uint64_t place = pending[p].Found ? pending[p].Value : 0xFFFFFFFFu;
+    order[p] = place << 32 | p;
+  }
+  std::sort(order.begin(), order.end());
   // A list that moves keeps its old block until the third pass has pointed its term elsewhere.
   std::vector<FreeOccurrence> moved;
   index->Occurrences.Moved = &moved;
-  for (const std::uint32_t p : order) {
-    Pending& term = pending[p];
+  for (const std::uint64_t place : order) {
+    Pending& term = pending[static_cast<std::uint32_t>(place)];
     const std::span<const std::uint32_t> list(lists.data() + term.ListAt, term.Count);
     const std::size_t moved_before = moved.size();
     term.Written = term.Found

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,12 @@ struct IndexBatch {
   // Open addressing: the key's hash in the high half, where its bytes are in Keys + 1 in the low
   // half (0: empty), so that a probe meets another key's bytes only when the hashes agree.
   std::vector<std::uint64_t> Slots;
-  // Each gathered (term, record) pair, in the order gathered.
-  std::vector<std::uint32_t> PairTerms;
-  std::vector<std::uint32_t> PairRecords;
+  // The term of each gathered (term, record) pair, in the order gathered, and for each record
+  // gathered its number and the end of its pairs. Pairs are most of a batch: kept in pieces, they
+  // take no room held in reserve by a doubling array, nor a moment of twice their size to grow.
+  std::deque<std::uint32_t> PairTerms;
+  std::vector<std::uint32_t> RecordNumbers;
+  std::vector<std::uint32_t> RecordEnds;
   std::uint32_t Records = 0;  // records gathered
   std::uint32_t Failed = 0;   // terms refused on the way in (malformed keys)
 };

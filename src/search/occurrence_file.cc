@@ -103,15 +103,21 @@ std::vector<std::uint8_t> BlockImage(const OccurrenceFile& occ, std::uint32_t ca
   return image;
 }
 
-constexpr std::size_t kMaxRememberedTails = 1u << 20;
+// The table keeps at most three quarters of its slots (24 bytes each) in use: at this many tails
+// it has 2^19 slots, 12 MB, and the next doubling would add 24 MB to the peak of an import of a
+// million records (36 MB while it moves). Forgetting every tail instead costs a walk of each
+// list at its next append, and the file does not change.
+constexpr std::size_t kMaxRememberedTails = 3u << 17;
 
 void ForgetTail(OccurrenceFile* occ, std::uint32_t offset) { EraseTail(&occ->Tails, offset); }
 
-// Notes the tail of a packed list just written at `offset`.
+// Notes the tail of a packed list just written at `offset`. `known`, when given, is the list's
+// tail as its writer already knows it, which saves walking a long list for it again.
 void RememberTail(OccurrenceFile* occ, std::uint32_t offset, std::uint32_t capacity,
-                  std::span<const std::uint8_t> list) {
+                  std::span<const std::uint8_t> list, const PackedTail* known = nullptr) {
   PackedTail tail;
-  if (!occ->Packed || !ScanPackedTail(list, &tail)) {
+  if (known != nullptr) tail = *known;
+  if (!occ->Packed || (known == nullptr && !ScanPackedTail(list, &tail))) {
     ForgetTail(occ, offset);
     return;
   }
@@ -178,7 +184,8 @@ bool WriteFreeHeader(OccurrenceFile* occ, std::uint32_t offset, std::uint32_t ca
 
 // Places a list in the smallest known free block that holds it.
 bool WriteIntoFreeBlock(OccurrenceFile* occ, std::span<const std::uint8_t> list,
-                        std::uint32_t capacity, std::uint32_t* offset, bool* placed) {
+                        std::uint32_t capacity, std::uint32_t* offset, bool* placed,
+                        const PackedTail* known) {
   *placed = false;
   auto fit = occ->FreeList.BySize.lower_bound({capacity, 0});
   if (fit == occ->FreeList.BySize.end()) return true;
@@ -194,7 +201,7 @@ bool WriteIntoFreeBlock(OccurrenceFile* occ, std::span<const std::uint8_t> list,
   if (!PagedWrite(&occ->Pages, occ->File, at, image)) return Fail(kDiagOccurrenceWrite, at);
   DropFree(&occ->FreeList, occ->FreeList.ByOffset.find(at));
   if (taken < whole) AddFree(&occ->FreeList, at + taken, whole - taken);
-  RememberTail(occ, at, taken, list);
+  RememberTail(occ, at, taken, list, known);
   *offset = at;
   *placed = true;
   return true;
@@ -202,16 +209,17 @@ bool WriteIntoFreeBlock(OccurrenceFile* occ, std::span<const std::uint8_t> list,
 
 // Writes a list into a free block, or at the end of the file: over a free block that ends there,
 // else after the last block.
-bool WriteNewBlock(OccurrenceFile* occ, std::span<const std::uint8_t> list, std::uint32_t* offset) {
+bool WriteNewBlock(OccurrenceFile* occ, std::span<const std::uint8_t> list, std::uint32_t* offset,
+                   const PackedTail* known = nullptr) {
   std::uint32_t used = static_cast<std::uint32_t>(kOccurrenceHeaderSize + list.size());
   std::uint32_t capacity = OccurrenceCapacity(used);
   if (capacity == 0) return Fail(kDiagOccurrenceWrite, 0);
   bool placed = false;
-  if (!WriteIntoFreeBlock(occ, list, capacity, offset, &placed)) return false;
+  if (!WriteIntoFreeBlock(occ, list, capacity, offset, &placed, known)) return false;
   if (placed) return true;
   if (occ->ScanBeforeGrowing && !occ->Scanned) {
     (void)ScanOccurrenceFreeSpace(occ, nullptr);
-    if (!WriteIntoFreeBlock(occ, list, capacity, offset, &placed)) return false;
+    if (!WriteIntoFreeBlock(occ, list, capacity, offset, &placed, known)) return false;
     if (placed) return true;
   }
   for (;;) {
@@ -231,7 +239,7 @@ bool WriteNewBlock(OccurrenceFile* occ, std::span<const std::uint8_t> list, std:
     if (PagedWrite(&occ->Pages, occ->File, at, image)) {
       if (over_last) DropFree(&occ->FreeList, last);
       *offset = static_cast<std::uint32_t>(at);
-      RememberTail(occ, *offset, capacity, list);
+      RememberTail(occ, *offset, capacity, list, known);
       return true;
     }
     (void)platform::SetFileSize(occ->File, end);
@@ -269,7 +277,7 @@ void FreeBlock(OccurrenceFile* occ, std::uint32_t offset, std::uint32_t capacity
 // Stores the new list of a loaded block: in place when it fits, else in a new block, freeing the
 // old one only once the new one is written.
 bool StoreBytes(OccurrenceFile* occ, const LoadedBlock& block, std::span<const std::uint8_t> list,
-                std::uint32_t* new_value);
+                std::uint32_t* new_value, const PackedTail* known = nullptr);
 
 bool StoreList(OccurrenceFile* occ, const LoadedBlock& block,
                std::span<const std::uint32_t> numbers, std::uint32_t* new_value) {
@@ -281,19 +289,19 @@ bool StoreList(OccurrenceFile* occ, const LoadedBlock& block,
 }
 
 bool StoreBytes(OccurrenceFile* occ, const LoadedBlock& block, std::span<const std::uint8_t> list,
-                std::uint32_t* new_value) {
+                std::uint32_t* new_value, const PackedTail* known) {
   if (kOccurrenceHeaderSize + list.size() <= block.Header.Capacity) {
     std::vector<std::uint8_t> image = BlockImage(*occ, block.Header.Capacity, list, 0);
     if (!PagedWrite(&occ->Pages, occ->File, block.Offset, image)) {
       ForgetTail(occ, block.Offset);
       return Fail(kDiagOccurrenceWrite, block.Offset);
     }
-    RememberTail(occ, block.Offset, block.Header.Capacity, list);
+    RememberTail(occ, block.Offset, block.Header.Capacity, list, known);
     *new_value = block.Offset;
     return true;
   }
   std::uint32_t offset = 0;
-  if (!WriteNewBlock(occ, list, &offset)) return false;
+  if (!WriteNewBlock(occ, list, &offset, known)) return false;
   if (occ->Moved != nullptr) {
     ForgetTail(occ, block.Offset);
     occ->Moved->push_back({block.Offset, block.Header.Capacity});
@@ -553,6 +561,8 @@ bool AddOccurrences(OccurrenceFile* occ, std::uint32_t value,
     if (at == numbers.end() || *at != single) numbers.insert(at, single);
     return CreateOccurrences(occ, numbers, new_value);
   }
+  // The tail of a remembered list that has no room left: the move below needs no walk for it.
+  std::optional<OccurrenceTail> remembered;
   if (OccurrenceTail* known = FindTail(&occ->Tails, value);
       known != nullptr && records.front() > known->Tail.Last) {
     const int done = AppendManyRemembered(occ, value, known, records);
@@ -564,13 +574,18 @@ bool AddOccurrences(OccurrenceFile* occ, std::uint32_t value,
       *new_value = value;
       return true;
     }
+    remembered = *known;
   }
   LoadedBlock block;
   std::vector<std::uint8_t> list;
   if (!LoadListBytes(*occ, value, &block, &list)) return false;
   PackedTail tail;
-  if (block.Header.Packed && occ->Packed && !list.empty() && ScanPackedTail(list, &tail) &&
-      records.front() > tail.Last) {
+  if (remembered && (!block.Header.Packed || remembered->Used != block.Header.Used)) {
+    remembered.reset();
+  }
+  if (remembered) tail = remembered->Tail;
+  if (block.Header.Packed && occ->Packed && !list.empty() &&
+      (remembered || ScanPackedTail(list, &tail)) && records.front() > tail.Last) {
     std::uint8_t raised = 0;
     const std::uint32_t old_size = static_cast<std::uint32_t>(list.size());
     const std::uint32_t run_count_at = tail.RunCountAt;
@@ -578,7 +593,7 @@ bool AddOccurrences(OccurrenceFile* occ, std::uint32_t value,
     if (AppendToTail(&tail, old_size, records, &raised, &added)) {
       if (raised != 0) list[run_count_at] = raised;
       list.insert(list.end(), added.begin(), added.end());
-      return StoreBytes(occ, block, list, new_value);
+      return StoreBytes(occ, block, list, new_value, &tail);
     }
   }
   std::vector<std::uint32_t> numbers;

@@ -197,11 +197,20 @@ bool PackedAppendBytes(const PackedTail& tail, std::uint32_t number, bool* raise
     return true;
   }
   *raise_run = false;
-  const std::uint32_t pair[2] = {tail.Last, number};
-  std::vector<std::uint8_t> bytes;
-  std::size_t size = 0;
-  if (!Encode(pair, &size, &bytes)) return false;
-  added->assign(bytes.begin() + 4, bytes.end());
+  // What Encode writes after the first number of the pair {tail.Last, number}, written here
+  // directly: an import appends this way once for every term of every record.
+  const std::uint32_t step = number - tail.Last;
+  if (step == 1) {
+    added->push_back(kRunByte);
+    added->push_back(1);
+  } else if (step <= kMaxOneByteStep) {
+    added->push_back(static_cast<std::uint8_t>(step));
+  } else if (step <= kMaxTwoByteStep) {
+    added->push_back(static_cast<std::uint8_t>((step >> 8) | 0x80));
+    added->push_back(static_cast<std::uint8_t>(step & 0xFF));
+  } else {
+    PutBigEndian32(number, added);
+  }
   return true;
 }
 

@@ -100,7 +100,7 @@ enum class Copy { kCopied, kSkipped, kStop };
 // diagnostic names the last record gathered.
 void MergeTerms(Database* db, search::IndexBatch* batch) {
   if (search::BatchEmpty(*batch)) return;
-  const std::uint32_t last = batch->PairRecords.empty() ? 0 : batch->PairRecords.back();
+  const std::uint32_t last = batch->RecordNumbers.empty() ? 0 : batch->RecordNumbers.back();
   const search::IndexUpdateResult result = search::MergeBatch(&db->Index, batch);
   if (result.Failed != 0) app::LogDiagnostic(kDiagIndexTermsFailed, last);
 }

@@ -35,7 +35,11 @@ TermSet RecordTerms(const values::CharValueTable& table, std::mt19937* random,
   for (std::uint32_t i = 0; i < words; ++i) {
     const std::uint32_t n = std::min<std::uint32_t>(rank(*random), 9999);
     std::string word = "w" + std::to_string(n);
+    // Some words share their first eight characters, and meet in spellings that differ only
+    // after them.
+    if (n % 5 == 1) word = "longcommonprefix" + std::to_string(n);
     if ((*random)() % 7 == 0) word[0] = 'W';
+    if (word.size() > 9 && (*random)() % 4 == 0) word[9] = 'N';
     std::string key;
     const auto code = static_cast<std::uint16_t>(100 + (*random)() % 2);
     EXPECT_TRUE(JoinTermKey(word, code, 0, &key));
