@@ -19,7 +19,7 @@ constexpr std::size_t kBlockBytes = kOffsetBlockEntries * 4;
 constexpr std::size_t kDirectChunk = 512;  // bytes read at a time when walking the file
 constexpr unsigned kDiagWriteBackFull = 47;
 constexpr unsigned kDiagEntryNotWritten = 48;  // an entry held in memory did not reach its file
-constexpr unsigned kDiagBlockNotRead = 1201;  // a block of the table could not be read
+constexpr unsigned kDiagBlockNotRead = 1201;   // a block of the table could not be read
 
 bool InMemory(const Database& db) { return !db.Offsets.Direct; }
 

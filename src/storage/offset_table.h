@@ -19,7 +19,7 @@ namespace storage {
 struct Database;
 
 struct OffsetTable {
-  bool Direct = false;                             // every access goes to the rot file
+  bool Direct = false;  // every access goes to the rot file
   // Held in memory: block k = entries 1024k...; an empty block is not read from the file yet.
   mutable std::vector<std::vector<std::uint32_t>> Blocks;
   std::uint32_t FreeHint = 0;  // held in memory: every entry below this number is not 0

@@ -62,9 +62,8 @@ TEST(RecordReader, EveryWayReadsWhatDecodingGives) {
     offsets.push_back(at);
     at += bytes.size();
   }
-  for (const RecordReading reading :
-       {RecordReading::kView, RecordReading::kWindows, RecordReading::kAfresh,
-        RecordReading::kScattered}) {
+  for (const RecordReading reading : {RecordReading::kView, RecordReading::kWindows,
+                                      RecordReading::kAfresh, RecordReading::kScattered}) {
     SCOPED_TRACE(static_cast<int>(reading));
     RecordReader reader(tex, reading);
     // Ascending, then back again, as candidates of two searches would come.
