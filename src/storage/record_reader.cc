@@ -20,8 +20,8 @@ constexpr unsigned kDiagEntryTooLong = 85;
 // record far from the last costs little more than reading that record alone.
 constexpr std::size_t kWindowBytes = 32 * 1024;
 // Read at each record's offset when records lie far apart: the most of them fit whole, and a read
-// of this size costs hardly more than one of the header alone.
-constexpr std::size_t kScatteredBytes = 1024;
+// of this size costs hardly more than one of the header alone; a longer record reads the rest.
+constexpr std::size_t kScatteredBytes = 4096;
 // How much of a record is fetched ahead: its header and field entries and the start of its text,
 // after which the processor's own fetching keeps up with a walk through it.
 constexpr std::size_t kPrefetchBytes = 512;
@@ -76,7 +76,17 @@ bool RecordReader::ReadScattered(std::uint64_t offset, std::span<const std::uint
     app::LogDiagnostic(kDiagShortBlock);  // the file ends inside the block
     return false;
   }
-  if (!ReadRecordAt(tex_, offset, &single_)) return false;
+  if (!ReserveRecordBuffer(
+          &single_, std::uint64_t{length} + std::uint64_t{kReadSlackPerEntry} * header.Entries)) {
+    return false;
+  }
+  std::copy_n(window_.data(), got, single_.Data.get());
+  if (!platform::ReadExactAt(tex_, offset + got,
+                             std::span<std::uint8_t>(single_.Data.get() + got, length - got))) {
+    app::LogDiagnostic(kDiagShortBlock);
+    return false;
+  }
+  single_.Length = length;
   *block = RecordBytes(single_);
   return true;
 }

@@ -52,7 +52,7 @@ TEST(RecordReader, EveryWayReadsWhatDecodingGives) {
   ASSERT_TRUE(platform::CreateFile(dir.File("db.tex"), platform::Share::kExclusive, &tex));
   // Small records close together, one longer than a window, records about as long as a scattered
   // read, and a small one last in the file.
-  const std::vector<std::size_t> sizes = {10, 300, 40, 5000, 40000, 20, 900, 960, 1000, 30};
+  const std::vector<std::size_t> sizes = {10, 300, 40, 5000, 40000, 20, 900, 3950, 4000, 4050, 30};
   std::vector<std::uint64_t> offsets;
   std::uint64_t at = 64;
   for (std::size_t i = 0; i < sizes.size(); ++i) {
