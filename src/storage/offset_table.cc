@@ -77,7 +77,8 @@ bool LoadBlocks(const Database& db, std::size_t first, std::size_t last) {
   constexpr std::size_t kBlocksPerRead = 16;
   std::vector<std::vector<std::uint32_t>>& blocks = db.Offsets.Blocks;
   last = std::min(last, blocks.size());
-  std::vector<std::uint8_t> bytes;
+  // Kept for the next walk: a buffer made afresh cost its pages again each time.
+  thread_local std::vector<std::uint8_t> run_bytes;
   for (std::size_t k = first; k < last;) {
     if (!blocks[k].empty()) {
       ++k;
@@ -85,9 +86,18 @@ bool LoadBlocks(const Database& db, std::size_t first, std::size_t last) {
     }
     std::size_t run = 1;
     while (run < kBlocksPerRead && k + run < last && blocks[k + run].empty()) ++run;
-    bytes.assign(run * kBlockBytes, 0);
+    // A block read alone is read into its own entries, which then turn from file order in place.
+    std::span<std::uint8_t> bytes;
+    if (run == 1) {
+      blocks[k].assign(kOffsetBlockEntries, 0);
+      bytes = std::span(reinterpret_cast<std::uint8_t*>(blocks[k].data()), kBlockBytes);
+    } else {
+      run_bytes.assign(run * kBlockBytes, 0);
+      bytes = run_bytes;
+    }
     std::size_t got = 0;
     if (!platform::ReadAt(db.Rot, std::uint64_t{k} * kBlockBytes, bytes, &got)) {
+      if (run == 1) blocks[k].clear();
       if (!db.Offsets.ReadFailed) {
         db.Offsets.ReadFailed = true;
         app::LogDiagnostic(kDiagBlockNotRead, static_cast<std::uint32_t>(k));
@@ -107,6 +117,12 @@ bool LoadBlocks(const Database& db, std::size_t first, std::size_t last) {
 
 bool LoadAllBlocks(const Database& db) { return LoadBlocks(db, 0, db.Offsets.Blocks.size()); }
 
+// Block `k` for one lookup: that block alone. Hits far apart read only their own blocks; many
+// hits close together read each block once, as a walk over the whole table would.
+bool LoadBlockFor(const Database& db, std::uint32_t k) {
+  return !db.Offsets.Blocks[k].empty() || LoadBlocks(db, k, std::size_t{k} + 1);
+}
+
 // A table held in memory also writes each changed entry to its file at once, so that a crash
 // loses no saved record; lookups still come from memory. A failed write is logged and left to the
 // write-back at close.
@@ -120,7 +136,7 @@ void WriteThrough(const Database& db, std::uint32_t number, std::uint32_t offset
 
 std::uint32_t* MemoryEntry(Database* db, std::uint32_t number) {
   const std::uint32_t k = number / kOffsetBlockEntries;
-  if (k >= db->Offsets.Blocks.size() || !LoadBlocks(*db, k, k + 1)) return nullptr;
+  if (k >= db->Offsets.Blocks.size() || !LoadBlockFor(*db, k)) return nullptr;
   return &db->Offsets.Blocks[k][number % kOffsetBlockEntries];
 }
 
@@ -131,7 +147,7 @@ std::uint32_t LookupRecordOffset(const Database& db, std::uint32_t number) {
   std::uint32_t entry = 0;
   if (InMemory(db)) {
     const std::uint32_t k = number / kOffsetBlockEntries;
-    if (k >= db.Offsets.Blocks.size() || !LoadBlocks(db, k, k + 1)) return kNone;
+    if (k >= db.Offsets.Blocks.size() || !LoadBlockFor(db, k)) return kNone;
     entry = db.Offsets.Blocks[k][number % kOffsetBlockEntries];
   } else {
     std::array<std::uint8_t, 4> bytes{};
