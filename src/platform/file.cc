@@ -125,7 +125,19 @@ bool ReadExactAt(const File& file, std::uint64_t offset, std::span<std::uint8_t>
   return ReadAt(file, offset, out, &got) && got == out.size();
 }
 
+namespace {
+
+void PassGate(const File& file) {
+  WriteGate* gate = file.Gate;
+  if (gate == nullptr || gate->Passed) return;
+  gate->Passed = true;  // first, so that what the gate itself writes passes straight through
+  if (gate->BeforeFirstWrite != nullptr) gate->BeforeFirstWrite(gate->Context);
+}
+
+}  // namespace
+
 bool WriteAt(const File& file, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  PassGate(file);
   file.Unflushed = true;
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -155,6 +167,7 @@ bool FileSize(const File& file, std::uint64_t* size) {
 }
 
 bool SetFileSize(const File& file, std::uint64_t size) {
+  PassGate(file);
   file.Unflushed = true;
   return ftruncate(file.Fd, static_cast<off_t>(size)) == 0;
 }

@@ -22,22 +22,34 @@ enum class Share {
   kExclusive,  // others may not open the file
 };
 
+// Passed once, before the first write or cut through any file that holds it: a set of files
+// that must mark itself as being written before its first byte changes does so only when
+// something is written, so that an open that only reads writes nothing.
+struct WriteGate {
+  void (*BeforeFirstWrite)(void* context) = nullptr;
+  void* Context = nullptr;
+  bool Passed = true;  // nothing to do until armed
+};
+
 struct File {  // owns one descriptor; move-only
   int Fd = -1;
   std::string Path;  // as given to the open, for messages
   // Something was written or cut through this descriptor since it was opened or last flushed.
   mutable bool Unflushed = false;
+  WriteGate* Gate = nullptr;  // not owned; passed before the first write or cut
   File() = default;
   File(const File&) = delete;
   File& operator=(const File&) = delete;
   File(File&& other) noexcept
       : Fd(std::exchange(other.Fd, -1)),
         Path(std::move(other.Path)),
-        Unflushed(std::exchange(other.Unflushed, false)) {}
+        Unflushed(std::exchange(other.Unflushed, false)),
+        Gate(std::exchange(other.Gate, nullptr)) {}
   File& operator=(File&& other) noexcept {
     std::swap(Fd, other.Fd);
     std::swap(Path, other.Path);
     std::swap(Unflushed, other.Unflushed);
+    std::swap(Gate, other.Gate);
     return *this;
   }
   ~File();

@@ -60,6 +60,12 @@ std::shared_ptr<const FileView> SharedView(const File& file) {
   return kept;
 }
 
+bool HoldsSharedView(const File& file) {
+  const std::lock_guard<std::mutex> hold(SharedViewLock());
+  const std::shared_ptr<const FileView>& kept = KeptView();
+  return kept != nullptr && kept->Shows(file);
+}
+
 void ReleaseSharedViews() {
   const std::lock_guard<std::mutex> hold(SharedViewLock());
   KeptView().reset();

@@ -41,6 +41,9 @@ class FileView {
 // is kept until a view of another file (or of this one changed in length) is asked for, or
 // ReleaseSharedViews is called. Null when the file cannot be mapped.
 [[nodiscard]] std::shared_ptr<const FileView> SharedView(const File& file);
+// Whether the view kept now shows `file` as it is, so that SharedView would return it without
+// mapping anything.
+[[nodiscard]] bool HoldsSharedView(const File& file);
 // Lets go of the kept view (a database about to be closed or removed).
 void ReleaseSharedViews();
 

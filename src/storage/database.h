@@ -68,6 +68,10 @@ struct Database {
   // "open for writing" mark (OpenMarkSet while the mark stands in the file).
   std::uint16_t NormalCloseAtOpen = 0;
   bool OpenMarkSet = false;
+  // Held by the tex, rot and index files of a database opened for writing: the mark is written
+  // before the first change to any of them, so that an open that only reads (a search) writes
+  // and flushes nothing.
+  platform::WriteGate MarkGate;
   bool IndexDamageShown = false;  // the damaged index was reported; read-only since
   CurrentRecord Record;                        // the record shown; empty when none
   // The hit list the record operations step through and change; owned by the database window.

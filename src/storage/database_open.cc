@@ -303,7 +303,7 @@ bool OpenDatabase(Database* db, std::string_view path, OpenMode mode) {
     (void)ScanFreeSpace(db);
     ScanIndexFreeSpace(db);
   }
-  SetOpenMark(db);
+  ArmOpenMark(db);
   if (IsShared(*db)) (void)CloseIndexFiles(db);  // opened for reading: nothing to write
   if (platform::FileExists(DatabaseFilePath(db->Path, app::kExtCmd))) RunDatabaseCommandFile(db);
   ReportDatabaseEvent(*db, DatabaseEvent::kOpened, kNone);
@@ -326,7 +326,9 @@ bool CloseDatabase(Database* db) {
     db->Header.ChildHeight = placement.Height;
     db->Header.ChildState = placement.State;
     ClearOpenMark(db);
-    if (!WriteHeader(db->Tex, &db->Header)) {
+    // A header the file holds already is not written again: a database only read (a search)
+    // leaves its files as they were.
+    if (!HeaderStandsInFile(db->Tex, db->Header) && !WriteHeader(db->Tex, &db->Header)) {
       app::ShowMessage(app::kButtonOk, 357, {db->Path});
       ok = false;
     }

@@ -149,6 +149,15 @@ bool WriteHeader(const platform::File& file, TexHeader* header) {
   return true;
 }
 
+bool HeaderStandsInFile(const platform::File& file, const TexHeader& header) {
+  TexHeader written = header;
+  if (HeaderVersion(written) >= kVersionHeaderChecksum) {
+    written.AltStopCrc = HeaderChecksum(written);
+  }
+  HeaderBytes stored{};
+  return platform::ReadExactAt(file, 0, stored) && stored == EncodeHeader(written);
+}
+
 std::uint64_t FirstRecordOffset(const TexHeader& header) {
   if (!HasHeaderMagic(header)) return kNoOffset;
   if (HeaderVersion(header) >= kVersionStopwordsInFile) return kHeaderSize + header.StopCrc;

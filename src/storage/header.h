@@ -71,6 +71,9 @@ using HeaderBytes = std::array<std::uint8_t, kHeaderSize>;
 // A short write is diagnostic code 62.
 [[nodiscard]] bool WriteHeader(const platform::File& file, TexHeader* header);
 
+// Whether the 64 bytes at offset 0 are already what WriteHeader would write for `header`.
+[[nodiscard]] bool HeaderStandsInFile(const platform::File& file, const TexHeader& header);
+
 // Where records begin: 64 plus the stopword text from version 9304, else 64; kNoOffset when the
 // magic is wrong.
 [[nodiscard]] std::uint64_t FirstRecordOffset(const TexHeader& header);

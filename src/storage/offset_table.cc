@@ -19,6 +19,7 @@ constexpr std::size_t kBlockBytes = kOffsetBlockEntries * 4;
 constexpr std::size_t kDirectChunk = 512;  // bytes read at a time when walking the file
 constexpr unsigned kDiagWriteBackFull = 47;
 constexpr unsigned kDiagEntryNotWritten = 48;  // an entry held in memory did not reach its file
+constexpr unsigned kDiagBlockNotRead = 1201;   // a block of the table could not be read
 
 bool InMemory(const Database& db) { return !db.Offsets.Direct; }
 
@@ -50,38 +51,76 @@ bool WalkFile(const platform::File& rot, std::uint64_t first, Visit visit) {
   }
 }
 
-// Reads the table into blocks, sixteen blocks a read (a search opens the database to read a few
-// entries: a read per block cost a system call per 1,024 records, and one buffer for the whole
-// table cost its pages); a partial last block keeps its missing entries 0.
-bool LoadBlocks(Database* db) {
+// Sizes the table held in memory from its file, reading nothing: whole blocks up to
+// kMaxOffsetBlocks, a partial last block counting as one. Blocks are read when first needed, so
+// that opening a database costs the same whatever its number of records.
+bool SizeBlocks(Database* db) {
   db->Offsets.Blocks.clear();
   db->Offsets.FreeHint = 0;
   db->Offsets.SameAsFile = false;
+  db->Offsets.ReadFailed = false;
+  std::uint64_t size = 0;
+  if (!platform::FileSize(db->Rot, &size)) return false;
+  const std::uint64_t count =
+      std::min<std::uint64_t>((size + kBlockBytes - 1) / kBlockBytes, kMaxOffsetBlocks);
+  db->Offsets.Blocks.resize(count);
+  db->Offsets.SameAsFile = size == count * kBlockBytes;
+  return true;
+}
+
+// Reads the blocks from `first` up to `last` that are not held yet, sixteen blocks a read at most
+// (a walk over the table costs a system call per 16,384 records, a lookup reads one block). Bytes
+// past the end of the file read as 0, so that the stray bytes of a partial last entry are its low
+// bytes. A failed read leaves its blocks unread and is told once: the lookups that needed them
+// find nothing.
+bool LoadBlocks(const Database& db, std::size_t first, std::size_t last) {
   constexpr std::size_t kBlocksPerRead = 16;
-  std::vector<std::uint8_t> bytes(kBlocksPerRead * kBlockBytes);
-  std::uint64_t pos = 0;
-  bool whole = true;  // every read so far was full
-  while (whole && db->Offsets.Blocks.size() < kMaxOffsetBlocks) {
-    const std::size_t want =
-        std::min<std::size_t>(kBlocksPerRead, kMaxOffsetBlocks - db->Offsets.Blocks.size()) *
-        kBlockBytes;
+  std::vector<std::vector<std::uint32_t>>& blocks = db.Offsets.Blocks;
+  last = std::min(last, blocks.size());
+  // Kept for the next walk: a buffer made afresh cost its pages again each time.
+  thread_local std::vector<std::uint8_t> run_bytes;
+  for (std::size_t k = first; k < last;) {
+    if (!blocks[k].empty()) {
+      ++k;
+      continue;
+    }
+    std::size_t run = 1;
+    while (run < kBlocksPerRead && k + run < last && blocks[k + run].empty()) ++run;
+    // A block read alone is read into its own entries, which then turn from file order in place.
+    std::span<std::uint8_t> bytes;
+    if (run == 1) {
+      blocks[k].assign(kOffsetBlockEntries, 0);
+      bytes = std::span(reinterpret_cast<std::uint8_t*>(blocks[k].data()), kBlockBytes);
+    } else {
+      run_bytes.assign(run * kBlockBytes, 0);
+      bytes = run_bytes;
+    }
     std::size_t got = 0;
-    if (!platform::ReadAt(db->Rot, pos, std::span(bytes.data(), want), &got)) return false;
-    whole = got == want;
-    pos += got;
-    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), std::uint8_t{0});
-    for (std::size_t from = 0; from < got; from += kBlockBytes) {
-      std::vector<std::uint32_t>& block = db->Offsets.Blocks.emplace_back(kOffsetBlockEntries, 0);
-      // An entry cut short by the end of the file reads as if its missing bytes were 0.
-      const std::size_t entries = std::min<std::size_t>(kOffsetBlockEntries, (got - from + 3) / 4);
-      for (std::size_t i = 0; i < entries; ++i) block[i] = Load32(&bytes[from + i * 4]);
-      if (got - from < kBlockBytes) return true;  // a partial block ends the table
+    if (!platform::ReadAt(db.Rot, std::uint64_t{k} * kBlockBytes, bytes, &got)) {
+      if (run == 1) blocks[k].clear();
+      if (!db.Offsets.ReadFailed) {
+        db.Offsets.ReadFailed = true;
+        app::LogDiagnostic(kDiagBlockNotRead, static_cast<std::uint32_t>(k));
+        app::ShowMessage(app::kButtonOk, 356, {db.Rot.Path});
+      }
+      return false;
+    }
+    for (std::size_t i = 0; i < run; ++i, ++k) {
+      std::vector<std::uint32_t>& block = blocks[k];
+      block.resize(kOffsetBlockEntries);
+      const std::uint8_t* from = bytes.data() + i * kBlockBytes;
+      for (std::size_t e = 0; e < kOffsetBlockEntries; ++e) block[e] = Load32(from + e * 4);
     }
   }
-  std::uint64_t size = 0;
-  db->Offsets.SameAsFile =
-      platform::FileSize(db->Rot, &size) && size == db->Offsets.Blocks.size() * kBlockBytes;
   return true;
+}
+
+bool LoadAllBlocks(const Database& db) { return LoadBlocks(db, 0, db.Offsets.Blocks.size()); }
+
+// Block `k` for one lookup: that block alone. Hits far apart read only their own blocks; many
+// hits close together read each block once, as a walk over the whole table would.
+bool LoadBlockFor(const Database& db, std::uint32_t k) {
+  return !db.Offsets.Blocks[k].empty() || LoadBlocks(db, k, std::size_t{k} + 1);
 }
 
 // A table held in memory also writes each changed entry to its file at once, so that a crash
@@ -97,7 +136,7 @@ void WriteThrough(const Database& db, std::uint32_t number, std::uint32_t offset
 
 std::uint32_t* MemoryEntry(Database* db, std::uint32_t number) {
   const std::uint32_t k = number / kOffsetBlockEntries;
-  if (k >= db->Offsets.Blocks.size()) return nullptr;
+  if (k >= db->Offsets.Blocks.size() || !LoadBlockFor(*db, k)) return nullptr;
   return &db->Offsets.Blocks[k][number % kOffsetBlockEntries];
 }
 
@@ -108,7 +147,7 @@ std::uint32_t LookupRecordOffset(const Database& db, std::uint32_t number) {
   std::uint32_t entry = 0;
   if (InMemory(db)) {
     const std::uint32_t k = number / kOffsetBlockEntries;
-    if (k >= db.Offsets.Blocks.size()) return kNone;
+    if (k >= db.Offsets.Blocks.size() || !LoadBlockFor(db, k)) return kNone;
     entry = db.Offsets.Blocks[k][number % kOffsetBlockEntries];
   } else {
     std::array<std::uint8_t, 4> bytes{};
@@ -143,6 +182,7 @@ std::uint32_t AllocateRecordNumber(Database* db, std::uint32_t offset) {
     // The hint spares a walk over the full blocks at the start of the table on every new record.
     std::vector<std::vector<std::uint32_t>>& blocks = db->Offsets.Blocks;
     const std::uint32_t hint = db->Offsets.FreeHint;
+    if (!LoadBlocks(*db, hint / kOffsetBlockEntries, blocks.size())) return kNone;
     for (std::uint32_t k = hint / kOffsetBlockEntries; k < blocks.size(); ++k) {
       const std::uint32_t first = k == hint / kOffsetBlockEntries ? hint % kOffsetBlockEntries : 0;
       for (std::uint32_t i = first; i < kOffsetBlockEntries; ++i) {
@@ -189,6 +229,7 @@ std::uint32_t CountRecords(const Database& db) {
   if (IsClosed(db)) return 0;
   std::uint32_t count = 0;
   if (InMemory(db)) {
+    (void)LoadAllBlocks(db);  // a block that cannot be read counts no records
     for (const std::vector<std::uint32_t>& block : db.Offsets.Blocks) {
       for (std::uint32_t entry : block) count += entry != 0 ? 1 : 0;
     }
@@ -208,7 +249,9 @@ std::vector<std::uint32_t> ListRecordNumbers(const Database& db) {
     // Room for every entry at once: growing by doubling copied the list of a large database
     // several times at every open (the initial hit list is all its records).
     numbers.reserve(db.Offsets.Blocks.size() * kOffsetBlockEntries);
+    (void)LoadAllBlocks(db);  // a block that cannot be read lists no records
     for (std::uint32_t k = 0; k < db.Offsets.Blocks.size(); ++k) {
+      if (db.Offsets.Blocks[k].empty()) continue;
       for (std::uint32_t i = 0; i < kOffsetBlockEntries; ++i) {
         if (db.Offsets.Blocks[k][i] != 0) numbers.push_back(k * kOffsetBlockEntries + i);
       }
@@ -250,7 +293,7 @@ bool ResetOffsetTable(Database* db, std::uint64_t byte_count) {
     }
   }
   if (!FlushIfShared(*db)) return false;
-  return InMemory(*db) ? LoadBlocks(db) : true;
+  return InMemory(*db) ? SizeBlocks(db) : true;
 }
 
 bool CreateOffsetTable(Database* db) {
@@ -279,7 +322,7 @@ bool OpenOffsetTable(Database* db) {
   db->Rot = std::move(opened);
   db->Offsets.Direct = IsReadOnly(*db) || IsShared(*db);
   db->Offsets.Blocks.clear();
-  if (!db->Offsets.Direct && !LoadBlocks(db)) {
+  if (!db->Offsets.Direct && !SizeBlocks(db)) {
     app::ShowMessage(app::kButtonOk, 356, {path});
     platform::Close(&db->Rot);
     return false;
@@ -292,6 +335,8 @@ bool WriteBackOffsetTable(Database* db) {
   if (db->Offsets.SameAsFile) return true;
   std::array<std::uint8_t, kBlockBytes> bytes{};
   for (std::size_t k = 0; k < db->Offsets.Blocks.size(); ++k) {
+    // A block never read is the file's own bytes: there is nothing of it to write back.
+    if (db->Offsets.Blocks[k].empty()) continue;
     for (std::uint32_t i = 0; i < kOffsetBlockEntries; ++i) {
       Store32(&bytes[i * 4], db->Offsets.Blocks[k][i]);
     }

@@ -1,7 +1,9 @@
 // The record offset table (rot file): entry n, at byte 4n, holds the tex-file offset of record
 // n, little-endian; 0 means the number is free. In normal mode the table is held in memory in
-// blocks of 1024 entries; each change is also written to the file at once (a crash must lose no
-// saved record) and, when any changed, the blocks are written back whole at close. Read-only and
+// blocks of 1024 entries, each read from the file the first time one of its entries is needed (a
+// search that shows a few records reads their blocks, not a table that grows with the database);
+// each change is also written to the file at once (a crash must lose no saved record) and, when
+// any changed, the blocks read or made are written back whole at close. Read-only and
 // shared databases go to the file for every lookup and change (shared mode flushes each change so
 // other users see it).
 #pragma once
@@ -17,12 +19,14 @@ namespace storage {
 struct Database;
 
 struct OffsetTable {
-  bool Direct = false;                             // every access goes to the rot file
-  std::vector<std::vector<std::uint32_t>> Blocks;  // held in memory: block k = entries 1024k...
+  bool Direct = false;  // every access goes to the rot file
+  // Held in memory: block k = entries 1024k...; an empty block is not read from the file yet.
+  mutable std::vector<std::vector<std::uint32_t>> Blocks;
   std::uint32_t FreeHint = 0;  // held in memory: every entry below this number is not 0
   // Held in memory: the blocks are the file's bytes exactly (whole blocks, nothing changed since
   // they were read or written back), so the write-back at close has nothing to write.
   bool SameAsFile = false;
+  mutable bool ReadFailed = false;  // a block could not be read: told once
 };
 
 // The offset of record `number`; kNone for a free number, a number beyond the table, a short

@@ -56,14 +56,31 @@ void SetOpenMark(Database* db) {
   }
 }
 
+void ArmOpenMark(Database* db) {
+  if (IsClosed(*db) || IsReadOnly(*db) || IsShared(*db)) return;
+  db->MarkGate.BeforeFirstWrite = [](void* context) {
+    SetOpenMark(static_cast<Database*>(context));
+  };
+  db->MarkGate.Context = db;
+  db->MarkGate.Passed = false;
+  for (platform::File* file : {&db->Tex, &db->Rot, &db->Index.Terms.File, &db->Index.DirectoryFile,
+                               &db->Index.Occurrences.File}) {
+    file->Gate = &db->MarkGate;
+  }
+}
+
 void ClearOpenMark(Database* db) {
+  db->MarkGate.Passed = true;
   if (!db->OpenMarkSet) return;
   db->Header.NormalClose = db->NormalCloseAtOpen;
   db->OpenMarkSet = false;
 }
 
 void SetIndexDamagedMark(Database* db) {
-  if (IsClosed(*db) || !db->OpenMarkSet) return;
+  // Armed but nothing written yet: the damage is marked all the same.
+  const bool armed = !db->MarkGate.Passed;
+  db->MarkGate.Passed = true;
+  if (IsClosed(*db) || (!db->OpenMarkSet && !armed)) return;
   (void)WriteMark(db, kMarkIndexDamaged);
   // The close must leave this mark: the database is read-only from now on and never writes its
   // header again.

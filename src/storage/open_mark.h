@@ -21,10 +21,15 @@ inline constexpr std::uint16_t kMarkIndexDamaged = 0x4944;    // "DI"
 void CheckOpenMark(Database* db);
 using ReindexRequestHook = void (*)(Database* db);
 void SetReindexRequestHook(ReindexRequestHook hook);
-// After a create or open in normal mode succeeded: stores the mark and flushes the header to the
-// disk. A header that cannot be written leaves the database unmarked (diagnostic code logged).
+// After a create in normal mode succeeded: stores the mark and flushes the header to the disk. A
+// header that cannot be written leaves the database unmarked (diagnostic code logged).
 void SetOpenMark(Database* db);
-// Before a clean close writes the header: the word as it was found at open.
+// After an open in normal mode succeeded: SetOpenMark runs before the first write or cut of the
+// tex, rot or index files, so that a database only read is never marked nor flushed. A crash
+// before anything was written leaves the files as they were: there is nothing to repair.
+void ArmOpenMark(Database* db);
+// Before a clean close writes the header: the word as it was found at open. Nothing written from
+// here on marks the database.
 void ClearOpenMark(Database* db);
 // Writes the index-damaged mark at once, so that the damage is still known after a crash.
 void SetIndexDamagedMark(Database* db);

@@ -19,6 +19,9 @@ constexpr unsigned kDiagEntryTooLong = 85;
 // Large enough to hold a few dozen records of ordinary size, small enough that a read for one
 // record far from the last costs little more than reading that record alone.
 constexpr std::size_t kWindowBytes = 32 * 1024;
+// Read at each record's offset when records lie far apart: the most of them fit whole, and a read
+// of this size costs hardly more than one of the header alone; a longer record reads the rest.
+constexpr std::size_t kScatteredBytes = 4096;
 // How much of a record is fetched ahead: its header and field entries and the start of its text,
 // after which the processor's own fetching keeps up with a walk through it.
 constexpr std::size_t kPrefetchBytes = 512;
@@ -47,6 +50,44 @@ bool RecordReader::ReadFromView(std::uint64_t offset, std::span<const std::uint8
   const std::uint32_t length = BlockLength(header);
   if (length > bytes.size() - offset) return afresh();
   *block = bytes.subspan(offset, length);
+  return true;
+}
+
+bool RecordReader::ReadScattered(std::uint64_t offset, std::span<const std::uint8_t>* block) {
+  window_.resize(kScatteredBytes);
+  std::size_t got = 0;
+  if (!platform::ReadAt(tex_, offset, window_, &got)) got = 0;
+  if (got < kRecordHeaderSize) {
+    app::LogDiagnostic(kDiagShortHeader);
+    return false;
+  }
+  const RecordHeader header = DecodeRecordHeader(
+      std::span<const std::uint8_t, kRecordHeaderSize>(window_.data(), kRecordHeaderSize));
+  if (!IsValidRecordHeader(header, offset)) {
+    app::LogDiagnostic(kDiagInvalidHeader);
+    return false;
+  }
+  const std::uint32_t length = BlockLength(header);
+  if (length <= got) {
+    *block = std::span<const std::uint8_t>(window_.data(), length);
+    return true;
+  }
+  if (got < kScatteredBytes) {
+    app::LogDiagnostic(kDiagShortBlock);  // the file ends inside the block
+    return false;
+  }
+  if (!ReserveRecordBuffer(
+          &single_, std::uint64_t{length} + std::uint64_t{kReadSlackPerEntry} * header.Entries)) {
+    return false;
+  }
+  std::copy_n(window_.data(), got, single_.Data.get());
+  if (!platform::ReadExactAt(tex_, offset + got,
+                             std::span<std::uint8_t>(single_.Data.get() + got, length - got))) {
+    app::LogDiagnostic(kDiagShortBlock);
+    return false;
+  }
+  single_.Length = length;
+  *block = RecordBytes(single_);
   return true;
 }
 
@@ -79,6 +120,7 @@ bool RecordReader::Read(std::uint64_t offset, std::span<const std::uint8_t>* blo
     }
     if (reading_ == RecordReading::kView) return ReadFromView(offset, block);
   }
+  if (reading_ == RecordReading::kScattered) return ReadScattered(offset, block);
   if (reading_ == RecordReading::kAfresh) {
     if (!ReadRecordAt(tex_, offset, &single_)) return false;
     *block = RecordBytes(single_);

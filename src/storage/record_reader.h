@@ -19,8 +19,11 @@ namespace storage {
 
 // How a reader reaches the file: a view of the whole file (a database no other program may
 // write), windows (one other programs may write: a window is read at once), or each record afresh
-// (a shared database, whose records other users may write between two reads).
-enum class RecordReading { kView, kWindows, kAfresh };
+// (a shared database, whose records other users may write between two reads). Records lying far
+// apart, a few of a large file, are best read each with one read of its first bytes (kScattered):
+// a view would take a fault and map a run of pages for each of them, and a window would read
+// bytes that no record asked for.
+enum class RecordReading { kView, kWindows, kAfresh, kScattered };
 
 class RecordReader {
  public:
@@ -39,6 +42,7 @@ class RecordReader {
 
  private:
   [[nodiscard]] bool ReadFromView(std::uint64_t offset, std::span<const std::uint8_t>* block);
+  [[nodiscard]] bool ReadScattered(std::uint64_t offset, std::span<const std::uint8_t>* block);
 
   const platform::File& tex_;
   RecordReading reading_;

@@ -63,6 +63,12 @@ TEST_F(CrashSafetyTest, SavedRecordsOffsetReachesTheFileAtOnce) {
 }
 
 TEST_F(CrashSafetyTest, MarkStandsWhileOpenAndCleanCloseRestoresTheWord) {
+  // Opened and only read, the database is not marked: nothing of it has changed.
+  EXPECT_EQ(0u, HeaderOnDisk().NormalClose);
+  // The first change marks it before it reaches the files.
+  ASSERT_NE(kNone, Create("Note"));
+  Edit("Title", "a change");
+  SaveAndReload();
   EXPECT_EQ(kMarkOpenForWriting, HeaderOnDisk().NormalClose);
   // Another program reading it meanwhile sees a writer at work, not a crash.
   {
@@ -94,6 +100,35 @@ TEST_F(CrashSafetyTest, MarkStandsWhileOpenAndCleanCloseRestoresTheWord) {
   ASSERT_TRUE(OpenDatabase(&reader, tex_, OpenMode::kReadOnly));
   ASSERT_TRUE(CloseDatabase(&reader));
   EXPECT_EQ(before, ReadFileBytes(tex_));
+}
+
+// Damage found by a session that has written nothing is marked all the same, and stays.
+TEST_F(CrashSafetyTest, IndexDamageFoundBeforeAnyWriteIsMarked) {
+  EXPECT_EQ(0u, HeaderOnDisk().NormalClose);
+  SetIndexDamagedMark(&db_);
+  EXPECT_EQ(kMarkIndexDamaged, HeaderOnDisk().NormalClose);
+  CloseAll();
+  EXPECT_EQ(kMarkIndexDamaged, HeaderOnDisk().NormalClose);
+}
+
+// A session that only reads leaves every file of the database byte for byte as it was.
+TEST_F(CrashSafetyTest, ReadingOnlyLeavesTheFilesAsTheyWere) {
+  ASSERT_NE(kNone, Create("Note"));
+  Edit("Title", "kept as it is");
+  SaveAndReload();
+  CloseAll();
+  std::vector<std::string> before;
+  const char* const extensions[] = {"tex", "rot", "occ", "trm", "dir"};
+  for (const char* ext : extensions) {
+    before.push_back(ReadFileBytes(Path(std::string("records.") + ext)));
+  }
+  OpenAll();
+  EXPECT_EQ(1u, ListRecordNumbers(db_).size());
+  CloseAll();
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(before[i], ReadFileBytes(Path(std::string("records.") + extensions[i])))
+        << extensions[i];
+  }
 }
 
 // What a killed writer leaves, checked the way a user meets it: the database opens read-only

@@ -77,6 +77,50 @@ TEST_F(OffsetTableTest, BlocksInMemory) {
   EXPECT_EQ(8192u, storage_test::ReadFileBytes(rot_).size());
 }
 
+TEST_F(OffsetTableTest, BlocksAreReadAsNeededAndKeptWhole) {
+  // Two whole blocks and a partial third, every entry its own number times 8 (0 is free). Each
+  // case touches some blocks; whatever was read or changed, the table read again is the same
+  // but for the one change.
+  std::string table;
+  for (std::uint32_t n = 0; n < 2 * kOffsetBlockEntries + 5; ++n) table += Entries({n * 8});
+  struct Case {
+    const char* name;
+    std::uint32_t changed;  // a number whose entry becomes 1
+    std::uint32_t looked_up;
+    bool walk;  // counts and lists every record too
+  };
+  const Case cases[] = {
+      {"first block only", 3, 7, false},
+      {"change in a block never looked at", 1500, 2, false},
+      {"partial last block", 2 * kOffsetBlockEntries + 4, 1024, false},
+      {"walk after a change", 1024, 2 * kOffsetBlockEntries + 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    storage_test::WriteFileBytes(rot_, table);
+    Database db;
+    Open(OpenMode::kNormal, &db);
+    EXPECT_EQ(c.looked_up * 8, LookupRecordOffset(db, c.looked_up));
+    ASSERT_TRUE(SetRecordOffset(&db, c.changed, 1));
+    if (c.walk) {
+      EXPECT_EQ(2 * kOffsetBlockEntries + 4, CountRecords(db));
+      EXPECT_EQ(2 * kOffsetBlockEntries + 4, ListRecordNumbers(db).size());
+    }
+    EXPECT_EQ(kNone, LookupRecordOffset(db, 0));
+    EXPECT_EQ(kNone, LookupRecordOffset(db, 3 * kOffsetBlockEntries));
+    ASSERT_TRUE(CloseDatabase(&db));
+
+    Database again;
+    Open(OpenMode::kNormal, &again);
+    const std::vector<std::uint32_t> numbers = ListRecordNumbers(again);
+    ASSERT_EQ(2 * kOffsetBlockEntries + 4, numbers.size());
+    for (std::uint32_t n : numbers) {
+      EXPECT_EQ(n == c.changed ? 1 : n * 8, LookupRecordOffset(again, n)) << n;
+    }
+    ASSERT_TRUE(CloseDatabase(&again));
+  }
+}
+
 TEST_F(OffsetTableTest, MemoryTableHoldsAtMostAThousandBlocks) {
   std::string full;
   full.reserve(4096000);

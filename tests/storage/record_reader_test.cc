@@ -1,6 +1,6 @@
-// Reading records for a search through a view, windows or one read each: every way gives the
-// fields that decoding the whole record gives, for records of every size and at the end of the
-// file, and the same refusals for places where no record stands.
+// Reading records for a search through a view, windows, one read each or one read of a record's
+// first bytes: every way gives the fields that decoding the whole record gives, for records of
+// every size and at the end of the file, and the same refusals for places where no record stands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,8 +50,9 @@ TEST(RecordReader, EveryWayReadsWhatDecodingGives) {
   testing_support::TempDir dir;
   platform::File tex;
   ASSERT_TRUE(platform::CreateFile(dir.File("db.tex"), platform::Share::kExclusive, &tex));
-  // Small records close together, one longer than a window, and a small one last in the file.
-  const std::vector<std::size_t> sizes = {10, 300, 40, 5000, 40000, 20, 900, 30};
+  // Small records close together, one longer than a window, records about as long as a scattered
+  // read, and a small one last in the file.
+  const std::vector<std::size_t> sizes = {10, 300, 40, 5000, 40000, 20, 900, 3950, 4000, 4050, 30};
   std::vector<std::uint64_t> offsets;
   std::uint64_t at = 64;
   for (std::size_t i = 0; i < sizes.size(); ++i) {
@@ -61,8 +62,8 @@ TEST(RecordReader, EveryWayReadsWhatDecodingGives) {
     offsets.push_back(at);
     at += bytes.size();
   }
-  for (const RecordReading reading :
-       {RecordReading::kView, RecordReading::kWindows, RecordReading::kAfresh}) {
+  for (const RecordReading reading : {RecordReading::kView, RecordReading::kWindows,
+                                      RecordReading::kAfresh, RecordReading::kScattered}) {
     SCOPED_TRACE(static_cast<int>(reading));
     RecordReader reader(tex, reading);
     // Ascending, then back again, as candidates of two searches would come.

@@ -1,5 +1,7 @@
 #include "app/startup/hit_overview.h"
 
+#include "platform/file.h"
+#include "platform/file_view.h"
 #include "storage/database_seams.h"
 #include "storage/header.h"
 #include "storage/limits.h"
@@ -65,10 +67,19 @@ bool LineFrom(const storage::Database& db, storage::RecordReader* reader, std::u
   return true;
 }
 
+// A fault in a view of the record file maps this much around the page that was read.
+constexpr std::uint64_t kViewFaultBytes = 64 * 1024;
+
 // A shared database's records may change between two reads: each is read afresh. A read-only one
-// may be written by another program, which a view would not see.
-storage::RecordReading ReadingFor(const storage::Database& db) {
+// may be written by another program, which a view would not see. Hits lying further apart on
+// average than a fault of a view maps are read one by one, unless the search left a view.
+storage::RecordReading ReadingFor(const storage::Database& db, std::size_t hits) {
   if (storage::IsShared(db)) return storage::RecordReading::kAfresh;
+  std::uint64_t size = 0;
+  if (platform::FileSize(db.Tex, &size) && hits * kViewFaultBytes < size &&
+      !platform::HoldsSharedView(db.Tex)) {
+    return storage::RecordReading::kScattered;
+  }
   return storage::IsReadOnly(db) ? storage::RecordReading::kWindows : storage::RecordReading::kView;
 }
 
@@ -82,7 +93,7 @@ bool OverviewLine(const storage::Database& db, std::uint32_t number, std::string
 std::vector<std::string> HitListOverview(const storage::Database& db) {
   std::vector<std::string> lines;
   lines.reserve(db.Hits.Entries.size());
-  storage::RecordReader reader(db.Tex, ReadingFor(db));
+  storage::RecordReader reader(db.Tex, ReadingFor(db, db.Hits.Entries.size()));
   for (std::uint32_t entry : db.Hits.Entries) {
     const std::uint32_t number = entry & ~search::kHitMarkBit;
     std::string line;

@@ -1,6 +1,6 @@
 // The hit-list overview reads only the first field and the record type of each hit: every line
 // must be the one decoding the whole record gives, for first fields of every kind, records added
-// after an overview was made, and numbers without a record.
+// after an overview was made, numbers without a record, and a few hits far apart in a large file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,6 +84,16 @@ TEST(HitOverview, EachLineIsWhatDecodingTheRecordGives) {
   db.Hits.Entries.push_back(9);
   expected.push_back(DecodedLine(db, 9));
   EXPECT_EQ("9\tEntry\tAdded later", expected.back());
+  EXPECT_EQ(expected, HitListOverview(db));
+
+  // A few hits in a large file are read one by one instead of through a view: the same lines.
+  constexpr std::uint64_t kGap = 2 << 20;
+  ASSERT_TRUE(platform::SetFileSize(db.Tex, end + kGap));
+  end += kGap;
+  add({{0x1101, kText, "Far away\nsecond line", false}, {0x1102, kText, body, false}}, "Entry");
+  db.Hits.Entries.push_back(10);
+  expected.push_back(DecodedLine(db, 10));
+  EXPECT_EQ("10\tEntry\tFar away", expected.back());
   EXPECT_EQ(expected, HitListOverview(db));
   for (std::size_t i = 0; i < db.Hits.Entries.size(); ++i) {
     std::string line = "unchanged";
