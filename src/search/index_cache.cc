@@ -40,9 +40,17 @@ int FreeSlot(BlockCache* cache, const TermFile& file, int keep_slot) {
   if (chosen == keep_slot) chosen = (chosen + 1) % count;
   CacheSlot& slot = cache->Slots[static_cast<std::size_t>(chosen)];
   if (!WriteSlot(&slot, file)) return -1;
-  cache->SlotOf[slot.Block] = -1;
+  if (slot.Block < cache->SlotOf.size()) cache->SlotOf[slot.Block] = -1;
   slot.Block = 0;
   return chosen;
+}
+
+void NoteSlot(BlockCache* cache, std::uint16_t number, int index) {
+  if (cache->SlotOf.size() <= number) {
+    cache->SlotOf.resize(std::min<std::size_t>(std::size_t{number} * 2 + 64, kMaxTermBlocks + 1),
+                         -1);
+  }
+  cache->SlotOf[number] = index;
 }
 
 }  // namespace
@@ -51,11 +59,15 @@ void ResetCache(BlockCache* cache, int count, std::uint16_t block_size) {
   cache->Slots.assign(static_cast<std::size_t>(std::max(count, kMinCacheSlots)), CacheSlot{});
   cache->BlockSize = block_size;
   cache->NeverUsed = 0;
-  cache->SlotOf.assign(kMaxTermBlocks + 1, -1);
+  // Grown as blocks are cached: a search opens, reads a few blocks and ends, and a table for
+  // every possible block number cleared at each open was a noticeable part of its time.
+  cache->SlotOf.clear();
 }
 
 int CachedBlock(BlockCache* cache, const TermFile& file, std::uint16_t number, int keep_slot) {
-  if (number != 0 && cache->SlotOf[number] >= 0) return cache->SlotOf[number];
+  if (number != 0 && number < cache->SlotOf.size() && cache->SlotOf[number] >= 0) {
+    return cache->SlotOf[number];
+  }
   if (number == 0 || number >= file.BlockCount) {
     app::LogDiagnostic(kDiagTermLinkDamaged, number);
     NoteIndexDamage(file.File);
@@ -76,7 +88,7 @@ int CachedBlock(BlockCache* cache, const TermFile& file, std::uint16_t number, i
   }
   slot.Block = number;
   slot.Dirty = false;
-  cache->SlotOf[number] = index;
+  NoteSlot(cache, number, index);
   return index;
 }
 
@@ -104,7 +116,7 @@ int NewTermBlock(BlockCache* cache, TermFile* file, std::uint16_t depth, int kee
   file->BlockCount += 1;
   slot.Block = block;
   slot.Dirty = true;
-  cache->SlotOf[block] = index;
+  NoteSlot(cache, block, index);
   *number = block;
   return index;
 }
