@@ -37,15 +37,20 @@ std::string_view& SynonymSlot() {
   return list;
 }
 
+// The stored block of record `number`, read through `reader`.
+bool ReadRecordBlock(const storage::Database& db, storage::RecordReader* reader,
+                     std::uint32_t number, std::span<const std::uint8_t>* block) {
+  const std::uint32_t offset = storage::LookupRecordOffset(db, number);
+  return offset != storage::kNone && reader->Read(offset, block);
+}
+
 // Verification reads the stored record: scrambled fields come back as typed, value fields as
 // their keys, which is what the search compares. The strings of *fields are reused from one
 // record to the next.
 bool ReadForSearch(const storage::Database& db, storage::RecordReader* reader, std::uint32_t number,
                    std::vector<search::VerifyField>* fields) {
-  const std::uint32_t offset = storage::LookupRecordOffset(db, number);
-  if (offset == storage::kNone) return false;
   std::span<const std::uint8_t> block;
-  if (!reader->Read(offset, &block)) return false;
+  if (!ReadRecordBlock(db, reader, number, &block)) return false;
   const bool macintosh = storage::IsMacintoshHeader(db.Header);
   std::size_t used = 0;
   const bool read =
@@ -68,10 +73,8 @@ bool ReadForSearchInPlace(const storage::Database& db, storage::RecordReader* re
                           std::uint32_t number, std::vector<std::string>* plain,
                           std::vector<search::VerifyFieldView>* fields) {
   fields->clear();
-  const std::uint32_t offset = storage::LookupRecordOffset(db, number);
-  if (offset == storage::kNone) return false;
   std::span<const std::uint8_t> block;
-  if (!reader->Read(offset, &block)) return false;
+  if (!ReadRecordBlock(db, reader, number, &block)) return false;
   const bool macintosh = storage::IsMacintoshHeader(db.Header);
   std::size_t copied = 0;
   std::vector<std::size_t> copies;  // the fields whose text is in *plain, in order

@@ -27,6 +27,16 @@ constexpr std::size_t kScatteredBytes = 4096;
 constexpr std::size_t kPrefetchBytes = 512;
 constexpr std::size_t kCacheLine = 64;
 
+// The header of the block at `offset` whose bytes start at `bytes`, checked; a damaged one is
+// logged and refused.
+bool CheckedHeader(const std::uint8_t* bytes, std::uint64_t offset, RecordHeader* header) {
+  *header = DecodeRecordHeader(
+      std::span<const std::uint8_t, kRecordHeaderSize>(bytes, kRecordHeaderSize));
+  if (IsValidRecordHeader(*header, offset)) return true;
+  app::LogDiagnostic(kDiagInvalidHeader);
+  return false;
+}
+
 }  // namespace
 
 RecordReader::RecordReader(const platform::File& tex, RecordReading reading)
@@ -41,12 +51,8 @@ bool RecordReader::ReadFromView(std::uint64_t offset, std::span<const std::uint8
     return true;
   };
   if (offset + kRecordHeaderSize > bytes.size()) return afresh();
-  const RecordHeader header = DecodeRecordHeader(
-      std::span<const std::uint8_t, kRecordHeaderSize>(bytes.data() + offset, kRecordHeaderSize));
-  if (!IsValidRecordHeader(header, offset)) {
-    app::LogDiagnostic(kDiagInvalidHeader);
-    return false;
-  }
+  RecordHeader header;
+  if (!CheckedHeader(bytes.data() + offset, offset, &header)) return false;
   const std::uint32_t length = BlockLength(header);
   if (length > bytes.size() - offset) return afresh();
   *block = bytes.subspan(offset, length);
@@ -61,12 +67,8 @@ bool RecordReader::ReadScattered(std::uint64_t offset, std::span<const std::uint
     app::LogDiagnostic(kDiagShortHeader);
     return false;
   }
-  const RecordHeader header = DecodeRecordHeader(
-      std::span<const std::uint8_t, kRecordHeaderSize>(window_.data(), kRecordHeaderSize));
-  if (!IsValidRecordHeader(header, offset)) {
-    app::LogDiagnostic(kDiagInvalidHeader);
-    return false;
-  }
+  RecordHeader header;
+  if (!CheckedHeader(window_.data(), offset, &header)) return false;
   const std::uint32_t length = BlockLength(header);
   if (length <= got) {
     *block = std::span<const std::uint8_t>(window_.data(), length);
@@ -143,12 +145,8 @@ bool RecordReader::Read(std::uint64_t offset, std::span<const std::uint8_t>* blo
     }
   }
   const std::size_t at = offset - window_start_;
-  const RecordHeader header = DecodeRecordHeader(
-      std::span<const std::uint8_t, kRecordHeaderSize>(window_.data() + at, kRecordHeaderSize));
-  if (!IsValidRecordHeader(header, offset)) {
-    app::LogDiagnostic(kDiagInvalidHeader);
-    return false;
-  }
+  RecordHeader header;
+  if (!CheckedHeader(window_.data() + at, offset, &header)) return false;
   const std::uint32_t length = BlockLength(header);
   if (at + length <= window_filled_) {
     *block = std::span<const std::uint8_t>(window_.data() + at, length);
