@@ -82,12 +82,11 @@ std::uint32_t TermOf(IndexBatch* batch, std::string_view key, std::uint32_t hash
     at = (at + 1) & mask;
   }
   const auto term = static_cast<std::uint32_t>(batch->Terms.size());
-  const std::uint64_t high = hash;
   batch->Keys.append(reinterpret_cast<const char*>(&term), sizeof term);
   const auto key_at = static_cast<std::uint32_t>(batch->Keys.size());
   batch->Keys.append(key);
   batch->Terms.push_back({key_at, batch->Records});
-  batch->Slots[at] = high << 32 | (std::uint64_t{key_at} + 1);
+  batch->Slots[at] = std::uint64_t{hash} << 32 | (std::uint64_t{key_at} + 1);
   return term;
 }
 
